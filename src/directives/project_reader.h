@@ -1,0 +1,15 @@
+#pragma once
+/// The project file's uses clause: the unit list, explicit paths pointed at the workspace,
+/// and the run-time unit added to a source's first uses clause.
+
+#include "directives/directive_context.h"
+
+namespace qv {
+
+/// Appends the located unit sources to units (each once) and rewrites explicit unit paths.
+void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& units);
+
+/// Puts the run-time unit first in the source's first uses clause, or adds a uses clause.
+void AddRuntimeUnitToUses(TDirectiveContext& context, StringList& lines);
+
+}  // namespace qv

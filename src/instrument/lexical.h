@@ -1,0 +1,55 @@
+#pragma once
+/// Line-level questions about Object Pascal source text: keywords as words, normalized
+/// forms, delimiter blanking. Pure functions; positions 1-based, 0 for "not found".
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/strings.h"
+
+namespace qv {
+
+/// Passed as Close to BlankDelimited: the delimited part runs to the end of the line.
+inline constexpr std::string_view kEndOfLine{};
+
+/// S with every character strictly between Open and the next Close blanked.
+std::string BlankDelimited(std::string_view s, std::string_view open, std::string_view close);
+/// S with every character that occurs in chars replaced by a blank.
+std::string BlankChars(std::string_view s, std::string_view chars);
+/// Lower case, one blank at each end, string contents and ( ) , : tab blanked;
+/// empty for a line shorter than 2 characters or one that begins with a comment.
+std::string NormalizeLine(std::string_view s);
+/// As NormalizeLine, but keeps parentheses and has no minimum length.
+std::string NormalizeLineKeepParens(std::string_view s);
+/// Position at which word stands in text as a word (by the delimiter patterns in order); 0 if not.
+int FindKeyword(std::string_view word, std::string_view text);
+/// Position of fragment in NormalizeLine(line); 0 if absent.
+int FindInNormalizedLine(std::string_view fragment, std::string_view line);
+/// First line at or after startIndex whose text, comments and strings blanked, holds word; -1 if none.
+int FindLineWithWord(std::string_view word, const StringList& lines, int startIndex);
+/// First occurrence of fragment in s at or after start; 0 if none.
+int PosFrom(std::string_view fragment, std::string_view s, int start);
+/// The same for one character.
+int CharPosFrom(char ch, std::string_view s, int start);
+/// The smaller of two positions, a position below 1 counting as absent; 100000 if both are absent.
+int FirstPosition(int p, int q);
+
+/// A place in a list of lines: 0-based line index, 1-based column.
+struct TLinePosition {
+  int line = -1;
+  int column = 0;
+  friend bool operator==(const TLinePosition&, const TLinePosition&) = default;
+};
+/// True when a stands after b (greater line, or same line and greater column).
+bool IsLater(const TLinePosition& a, const TLinePosition& b);
+/// ch searched first in text (standing for line startLine, first occurrence), then in the
+/// lines above it (last occurrence); (-1, 0) when absent.
+TLinePosition FindPrecedingChar(char ch, const StringList& lines, int startLine, std::string_view text);
+
+/// Every single quote doubled, for use inside a Pascal string literal.
+std::string DoubleSingleQuotes(std::string_view s);
+/// Path with one directory separator at its end.
+std::string AddTrailingBackslash(std::string_view path);
+
+}  // namespace qv

@@ -1,0 +1,85 @@
+#pragma once
+/// The file services the preparation uses, as Windows offers them, on POSIX.
+/// Paths may use '\' or '/'. A name that does not exist with its exact spelling is
+/// matched component by component ignoring ASCII case. A Windows drive path
+/// ("D:\x") names no file here: every query on it finds nothing and every change fails.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/strings.h"
+
+namespace qv {
+
+/// Raised by the file operations that Delphi raises from (loading and saving text files).
+class EFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Attribute bits of a directory search mask, with the Windows values.
+enum TFileAttribute : unsigned {
+  faReadOnly = 0x01,
+  faHidden = 0x02,
+  faSysFile = 0x04,
+  faVolumeID = 0x08,
+  faDirectory = 0x10,
+  faArchive = 0x20,
+  faAnyFile = 0x3F,
+};
+
+struct TSearchEntry {
+  std::string name;  ///< the entry's name as stored, without directory
+  bool isDirectory = false;
+};
+
+/// Entries matching pattern ("dir/*.*", "dir/Unit?.pas", an exact name); wildcards only in the
+/// last component, "*.*" matching every name. Files are listed when the mask holds any bit but
+/// faDirectory; directories only when it holds faDirectory. "." and ".." are never listed.
+/// Hidden (dot) files are ordinary files. Sorted by name.
+std::vector<TSearchEntry> FindFiles(std::string_view pattern, unsigned attributeMask);
+
+/// The path as the file system spells it: exact when it exists so, else each component
+/// matched ignoring case; empty when nothing matches.
+std::string ResolveExistingPath(std::string_view path);
+/// The path with '\' turned into '/', for handing to the operating system.
+std::string NativePath(std::string_view path);
+
+bool FileExistsAt(std::string_view path);       ///< a file (not a directory) exists
+bool DirectoryExistsAt(std::string_view path);  ///< a directory exists
+bool PathExistsAt(std::string_view path);       ///< a file or a directory exists
+
+/// Copies a file; with failIfExists the copy fails when the target exists. Returns success.
+bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists);
+/// Deletes a file (never a directory). Returns success.
+bool DeleteFileAt(std::string_view path);
+/// "Archive only": the file becomes writable by its owner. Returns success.
+bool SetArchiveOnly(std::string_view path);
+/// Makes the file read-only (used by tests and by nothing else).
+bool SetReadOnly(std::string_view path);
+bool CreateDirectoryAt(std::string_view path);
+/// Removes an empty directory, or a symbolic link as an entry. Returns success.
+bool RemoveDirectoryAt(std::string_view path);
+/// True for a symbolic link (which is never followed when emptying a tree).
+bool IsSymbolicLinkAt(std::string_view path);
+
+/// The short 8.3 form: POSIX has none, so the path itself.
+std::string ShortPathName(std::string_view path);
+
+/// One entry per text line (CR LF, LF or CR); raises EFileError when the file cannot be read.
+StringList LoadStringList(std::string_view path);
+/// Every line followed by CR LF, replacing the file; raises EFileError on any failure.
+void SaveStringList(const StringList& lines, std::string_view path);
+/// The whole file as bytes; raises EFileError when it cannot be read.
+std::string LoadFileText(std::string_view path);
+
+/// $XDG_CONFIG_HOME when set and absolute, else $HOME/.config; ends in '/'.
+std::string WindowsDirectory();
+/// Directory of the running executable, ending in '/'.
+std::string ProgramDirectory();
+/// Full path of the running executable.
+std::string ProgramExecutablePath();
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+#pragma once
+/// Private-profile (INI) files: sections and keys matched ignoring case, every other line
+/// left byte for byte. A file name without a directory lies in the Windows directory.
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+/// The value trimmed, one pair of enclosing quotes removed; def when the key is absent.
+std::string ReadPrivateProfileString(std::string_view section, std::string_view key,
+                                     std::string_view def, std::string_view fileName);
+/// Leading sign and digits of the value; def when absent; 0 when it is not a number.
+long long ReadPrivateProfileInt(std::string_view section, std::string_view key, long long def,
+                                std::string_view fileName);
+/// Creates the file, section or key as needed. Returns success.
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               std::string_view fileName);
+/// Removes the section's header and its keys. Returns success.
+bool EraseIniSection(std::string_view section, std::string_view fileName);
+/// Where a bare file name lives: the Windows directory joined with it; other paths unchanged.
+std::string ProfileFilePath(std::string_view fileName);
+
+}  // namespace qv

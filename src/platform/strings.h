@@ -1,0 +1,54 @@
+#pragma once
+/// Delphi-style text helpers: 8-bit strings, 1-based positions, 0 for "not found".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+/// An ordered list of text lines or entries.
+using StringList = std::vector<std::string>;
+
+/// Position of the first occurrence of sub in s (1-based); 0 when absent or sub is empty.
+int Pos(std::string_view sub, std::string_view s);
+/// Position of the first occurrence of sub in s that begins at or after start; 0 when absent.
+int PosEx(std::string_view sub, std::string_view s, int start);
+/// Position of the last occurrence of ch in s; 0 when absent.
+int LastPos(char ch, std::string_view s);
+/// Count characters of s from 1-based index; out-of-range parts are simply empty.
+std::string Copy(std::string_view s, int index, int count);
+/// Everything of s from 1-based index to its end.
+std::string CopyFrom(std::string_view s, int index);
+/// The length of s as a signed position.
+inline int Length(std::string_view s) { return static_cast<int>(s.size()); }
+/// Character at 1-based position p; '\0' when p is outside s.
+char CharAt(std::string_view s, int p);
+
+/// Every character <= ' ' removed at both ends.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+/// True when s holds nothing but characters <= ' '.
+bool IsBlank(std::string_view s);
+
+/// ASCII A-Z only.
+std::string LowerCase(std::string_view s);
+std::string UpperCase(std::string_view s);
+bool SameText(std::string_view a, std::string_view b);
+
+std::string IntToStr(long long value);
+/// Leading sign and digits after blanks; 0 when there are none.
+long long StrToIntLeading(std::string_view s);
+
+bool StartsWith(std::string_view s, std::string_view prefix);
+bool EndsWith(std::string_view s, std::string_view suffix);
+/// Every occurrence of from replaced by to.
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+/// Splits at CR LF, LF or CR; an empty text gives no lines; a final line end adds no line.
+StringList SplitLines(std::string_view text);
+/// Every line followed by CR LF.
+std::string JoinLines(const StringList& lines);
+
+}  // namespace qv

@@ -1,0 +1,52 @@
+#pragma once
+/// The choices of steps 1 and 2, as one plain model that both front ends bind to, and the
+/// recent lists and per-project choices kept in the settings file.
+
+#include <string>
+
+#include "platform/strings.h"
+#include "shell/environment.h"
+
+namespace qv {
+
+/// An editable combo box: its text and its drop-down list.
+struct TComboChoice {
+  std::string text;
+  StringList items;
+};
+
+/// Item texts of the two fixed lists.
+inline constexpr const char* kProjectTypes[] = {"Delphi 1.0 (16 bit)", "Delphi 2.0 (32 bit)"};
+inline constexpr const char* kSortModes[] = {
+    "Function Time Only (Minus Called Functions)", "Function + Child Time", "Function Hit Count",
+    "Function Name", "Average Time Per Function Call"};
+
+/// Named after the controls they stand for.
+struct TWizardChoices {
+  TComboChoice m_cboProjectName;
+  int m_cboProjectType = 1;  ///< item index, -1 for none
+  TComboChoice m_cboOutputFile;
+  int m_cboSortMode = 0;  ///< item index, -1 for none
+  bool m_cbIncludeUncalledFuncs = false;
+  bool m_cbShowBreakdown = false;
+  bool m_rbAppendToFile = true;
+  bool m_rbOverwriteFile = false;
+  StringList m_rsgSupportFiles;  ///< one full path per row
+};
+
+/// Fills the combo box's list and text from "MRUFile1".."MRUFile5" of the section.
+void LoadRecentList(const TEnvironment& env, const std::string& section, TComboChoice& combo,
+                    bool existingFilesOnly);
+/// Puts the combo box's text at the top of its list and rewrites the section.
+void AddToRecentList(const TEnvironment& env, const std::string& section, TComboChoice& combo);
+/// Loads the choices stored for the project now in the project field.
+void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices);
+/// Stores the choices under the project at the top of the project recent list.
+void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices);
+/// [Install] RootDir, then the per-project choices when a preparation was started.
+void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,
+                  bool preparationStarted);
+/// The destination offered when a project has none: QVOutput.txt in the user's home directory.
+std::string DefaultOutputFile();
+
+}  // namespace qv

@@ -1,0 +1,125 @@
+#pragma once
+/// The preparation of one project: its state from stage to stage and every operation that
+/// turns the user's choices into a prepared copy in the workspace.
+
+#include <string>
+
+#include "directives/directive_context.h"
+#include "preparation/choices.h"
+#include "shell/environment.h"
+#include "shell/wizard_host.h"
+#include "shell/work_log.h"
+
+namespace qv {
+
+class TPreparation : public TDirectiveContext {
+ public:
+  /// programDir is the directory beside which the workspace, the run-time unit and the log lie.
+  TPreparation(WizardHost& host, TWizardChoices& choices, const TEnvironment& environment,
+               std::string programDir);
+  ~TPreparation() override;
+
+  // --- The preparation state, in declaration order.
+  std::string m_strProjectDir;
+  std::string m_strWorkspaceDir;
+  std::string m_strDelphiBinDir;
+  StringList m_slRoutineNames;
+  std::string m_strTargetFile;
+  bool m_bPreparationStarted = false;
+  std::string m_strTargetExt;
+  StringList m_slProjectLines;
+  std::string m_strOptionFile;
+  std::string m_strSearchPath;
+  std::string m_strConditionals;
+  std::string m_strUnitAliases;
+  StringList m_slAliasNames;
+  StringList m_slAliasTargets;
+  TWorkLog m_slWorkLog;
+  bool m_bAutoAdvance = false;
+  bool m_bProfileFailed = false;
+  bool m_bCancelled = false;
+  bool m_b32Bit = true;
+  std::string m_strDelphiName;
+  std::string m_strDelphiExe;
+  std::string m_strDelphiKey;
+  std::string m_strRuntimeUnit;
+
+  // --- Work log and messages.
+  void WriteWorkLog(const std::string& line) override;
+  int ShowUserMessage(const std::string& text, const std::string& caption, int flags) override;
+  /// The file-name part of name beside the program.
+  std::string ProgramFilePath(const std::string& name) const;
+  const std::string& ProgramDir() const { return m_strProgramDir; }
+
+  // --- Driver.
+  void PrepareProject();
+
+  // --- Workspace.
+  /// The workspace path; succeeded is false when it has shown its message and closed the wizard.
+  std::string CreateWorkspace(bool& succeeded);
+  bool RemoveDirectoryTree(const std::string& dir);
+  /// path when it lies in the program's directory tree; otherwise the program ends (code 20).
+  std::string GuardedDeletePath(const std::string& path);
+  std::string WorkspaceFilePath(const std::string& name) const override;
+  std::string SourceFilePath(const std::string& name) const override;
+  bool DirectoryExists(const std::string& path) const;
+
+  // --- Copying.
+  bool CopyProject(const std::string& projectPath, StringList& units);
+  bool CopyProjectFiles(const std::string& sourceDir, const std::string& pattern);
+  bool CopySupportFiles();
+  void LoadTextLines(StringList& list, const std::string& fileName) override;
+
+  // --- Option files.
+  void ReadOptionFile(const std::string& projectPath);
+  static void ParseUnitAliases(const std::string& text, StringList& names, StringList& targets);
+  void WriteOptionFile();
+
+  // --- Unit location.
+  std::string LocateSourceFile(const std::string& name, const std::string& reference,
+                               const std::string& defaultExt) override;
+  std::string FindOnSearchPath(const std::string& fileName, const std::string& searchPath);
+  bool FileFound(const std::string& name) const;
+  std::string ResolveUnitAlias(const std::string& unitName) override;
+  std::string ShortFileName(const std::string& path) override;
+
+  // --- Registration unit and name conflicts.
+  void WriteRegistrationUnit();
+  bool CheckNameConflicts();
+
+  // --- Delphi BIN directory and IDE start.
+  bool FindDelphiBinDir();
+  void StartDelphi();
+
+  // --- The rest of what the lower layers ask of the preparation.
+  void CloseWizard() override;
+  void ProcessMessages() override;
+  void SetFileLabel(const std::string& caption) override;
+  bool Cancelled() const override { return m_bCancelled; }
+  void SetProfileFailed() override { m_bProfileFailed = true; }
+  StringList& RoutineNames() override { return m_slRoutineNames; }
+  bool Is32Bit() const override { return m_b32Bit; }
+  std::string TargetExt() const override { return m_strTargetExt; }
+  std::string OutputFileText() const override { return m_choices.m_cboOutputFile.text; }
+  int SortModeIndex() const override { return m_choices.m_cboSortMode; }
+  bool IncludeUncalledFuncs() const override { return m_choices.m_cbIncludeUncalledFuncs; }
+  bool OverwriteFile() const override { return m_choices.m_rbOverwriteFile; }
+  std::string Conditionals() const override { return m_strConditionals; }
+  std::string RuntimeUnit() const override { return m_strRuntimeUnit; }
+  std::string ProjectDir() const override { return m_strProjectDir; }
+
+  /// True once CloseWizard has been called (a failure, Cancel or Finish).
+  bool WizardClosed() const { return m_bWizardClosed; }
+  WizardHost& Host() { return m_host; }
+  TWizardChoices& Choices() { return m_choices; }
+  const TEnvironment& Settings() const { return m_environment; }
+
+ private:
+  WizardHost& m_host;
+  TWizardChoices& m_choices;
+  const TEnvironment& m_environment;
+  std::string m_strProgramDir;
+  bool m_bWizardClosed = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+#include "shell/user_message.h"
+
+namespace qv {
+
+TPreparation::TPreparation(WizardHost& host, TWizardChoices& choices, const TEnvironment& environment,
+                           std::string programDir)
+    : m_host(host),
+      m_choices(choices),
+      m_environment(environment),
+      m_strProgramDir(IncludeTrailingSeparator(programDir)) {}
+
+TPreparation::~TPreparation() = default;
+
+void TPreparation::WriteWorkLog(const std::string& line) { m_slWorkLog.WriteWorkLog(line); }
+
+int TPreparation::ShowUserMessage(const std::string& text, const std::string& caption, int flags) {
+  return qv::ShowUserMessage(m_host, m_slWorkLog, text, caption, flags);
+}
+
+std::string TPreparation::ProgramFilePath(const std::string& name) const {
+  return qv::ProgramFilePath(m_strProgramDir, name);
+}
+
+void TPreparation::CloseWizard() {
+  m_bWizardClosed = true;
+  m_host.CloseWizard();
+}
+
+void TPreparation::ProcessMessages() { m_host.ProcessMessages(); }
+
+void TPreparation::SetFileLabel(const std::string& caption) { m_host.SetFileLabel(caption, false); }
+
+void TPreparation::LoadTextLines(StringList& list, const std::string& fileName) {
+  // Read fully before replacing, so that a failed read leaves the list as it was.
+  StringList lines = LoadStringList(fileName);
+  list = std::move(lines);
+}
+
+}  // namespace qv

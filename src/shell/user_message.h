@@ -1,0 +1,20 @@
+#pragma once
+/// The one message-box operation, and the path of a file beside the program.
+
+#include <string>
+
+#include "shell/wizard_host.h"
+#include "shell/work_log.h"
+
+namespace qv {
+
+/// Shows the box through the host, then logs an empty line, "*** User Message ***" and the text.
+int ShowUserMessage(WizardHost& host, TWorkLog& log, const std::string& text, const std::string& caption,
+                    int flags);
+
+/// The file-name part of name joined to programDir (one separator between them).
+std::string ProgramFilePath(const std::string& programDir, const std::string& name);
+/// The same beside the running executable.
+std::string ProgramFilePath(const std::string& name);
+
+}  // namespace qv
