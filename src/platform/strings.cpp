@@ -123,3 +123,18 @@ std::string JoinLines(const StringList& lines) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+bool RemoveByteOrderMark(StringList& lines) {
+  if (lines.empty() || !StartsWith(lines.front(), kUtf8ByteOrderMark)) return false;
+  lines.front().erase(0, kUtf8ByteOrderMark.size());
+  return true;
+}
+
+void PutByteOrderMark(StringList& lines) {
+  if (lines.empty()) lines.emplace_back();
+  lines.front().insert(0, kUtf8ByteOrderMark);
+}
+
+}  // namespace qv
