@@ -12,4 +12,8 @@ void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& 
 /// Puts the run-time unit first in the source's first uses clause, or adds a uses clause.
 void AddRuntimeUnitToUses(TDirectiveContext& context, StringList& lines);
 
+/// As AddRuntimeUnitToUses for a project file, which has no interface keyword: a project
+/// file without a uses clause gets one right after its program or library heading.
+void AddRuntimeUnitToProjectUses(TDirectiveContext& context, StringList& lines);
+
 }  // namespace qv

@@ -1,0 +1,201 @@
+#include "directives/project_reader.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "instrument/lexical.h"
+#include "platform/paths.h"
+
+namespace qv {
+
+namespace {
+
+/// Where word stands as a word in line, as a position in the line without its surrounding
+/// blanks; 0 when it does not. (Position k of the normalized line is position k - 1 of the
+/// trimmed line, and the match reports the delimiter before the word.)
+int WordPosition(std::string_view word, std::string_view line) { return FindKeyword(word, NormalizeLine(line)); }
+
+int LeadingBlankCount(std::string_view s) { return Length(s) - Length(TrimLeft(s)); }
+
+/// What stood before a keyword on its trimmed line, with one blank after it; kept so that a
+/// program heading sharing the line with the uses clause is not lost.
+std::string TextBeforeKeyword(std::string_view trimmedLine, int keywordPos) {
+  const std::string before = TrimRight(Copy(trimmedLine, 1, keywordPos - 1));
+  return before.empty() ? before : before + " ";
+}
+
+std::string UsesLine(TDirectiveContext& context) { return "uses " + context.RuntimeUnit() + "; "; }
+
+/// The text left-justified in a field of width characters; longer texts are not cut.
+std::string PadRight(const std::string& text, size_t width) {
+  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+/// One entry of a uses-clause line and where it begins in that line (1-based).
+struct TUsesEntry {
+  int first = 1;
+  std::string text;
+};
+
+/// The entries of one uses-clause line, split at the commas that stand outside quotes.
+std::vector<TUsesEntry> SplitUsesEntries(const std::string& text) {
+  std::vector<TUsesEntry> entries;
+  bool inQuotes = false;
+  int first = 1;
+  for (int p = 1; p <= Length(text); ++p) {
+    const char c = CharAt(text, p);
+    if (c == '\'') {
+      inQuotes = !inQuotes;
+    } else if (c == ',' && !inQuotes) {
+      entries.push_back({first, Copy(text, first, p - first)});
+      first = p + 1;
+    }
+  }
+  entries.push_back({first, CopyFrom(text, first)});
+  return entries;
+}
+
+/// The quotes of an explicit unit path (positions in the line) and the path to put between them.
+struct TPathRewrite {
+  int q1 = 0;
+  int q2 = 0;
+  std::string newPath;
+};
+
+/// Looks one entry up, appends it to units and logs it; for an explicit path that was
+/// found, the rewrite that points it at the workspace copy.
+std::optional<TPathRewrite> ReadUsesEntry(TDirectiveContext& context, const TUsesEntry& entry, StringList& units) {
+  const std::string& t = entry.text;
+  const bool explicitPath = FindInNormalizedLine(" in '", t) > 0;
+  int q1 = 0;
+  int q2 = 0;
+  std::string name;
+  if (explicitPath) {
+    q1 = Pos("'", t);
+    q2 = PosEx("'", t, q1 + 1);
+    if (q2 > 0) name = Copy(t, q1 + 1, q2 - q1 - 1);  // an unclosed quote names no file
+  } else {
+    name = Trim(t);
+    if (EndsWith(name, ";")) name = Trim(Copy(name, 1, Length(name) - 1));
+  }
+  const std::string written = name;
+  if (IsBlank(written)) return std::nullopt;  // a separator on a line of its own
+
+  name = context.ResolveUnitAlias(name);
+  name = context.LocateSourceFile(name, context.ProjectDir(), ".pas");
+  if (!context.Is32Bit() && !name.empty()) name = context.ShortFileName(name);
+  if (name.empty()) {
+    context.WriteWorkLog("No source for " + ExtractFileName(written));
+    return std::nullopt;
+  }
+  if (std::none_of(units.begin(), units.end(), [&](const std::string& u) { return SameText(u, name); }))
+    units.push_back(name);
+  context.WriteWorkLog(PadRight(written, 20) + " is located in '" + name + "'");
+
+  if (!explicitPath) return std::nullopt;
+  std::string newPath = context.WorkspaceFilePath(name);
+  if (!context.Is32Bit()) newPath = context.ShortFileName(newPath);
+  return TPathRewrite{entry.first + q1 - 1, entry.first + q2 - 1, newPath};
+}
+
+/// Puts the run-time unit first in the clause of the first line that holds the word uses.
+/// False when no line does; interfaceLine is then the first line holding the word
+/// interface, or -1.
+bool PutRuntimeUnitFirst(TDirectiveContext& context, StringList& lines, int& interfaceLine) {
+  interfaceLine = -1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string l = Trim(lines[i]);
+    if (interfaceLine == -1 && WordPosition("interface", l) > 0) interfaceLine = static_cast<int>(i);
+    const int p = WordPosition("uses", l);
+    if (p > 0) {
+      const auto next = lines.begin() + static_cast<std::ptrdiff_t>(i) + 1;
+      lines.insert(lines.insert(next, CopyFrom(l, p + 4)), "   " + context.RuntimeUnit() + ", ");
+      lines[i] = TextBeforeKeyword(l, p) + "uses";
+      return true;
+    }
+  }
+  return false;
+}
+
+void InsertLine(StringList& lines, int index, std::string line) {
+  lines.insert(lines.begin() + index, std::move(line));
+}
+
+}  // namespace
+
+void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& units) {
+  context.WriteWorkLog("");
+  context.WriteWorkLog("Examining DPR file...");
+
+  // The keyword is looked for as a word: a program named CausesTest is no uses clause.
+  int k = 0;
+  while (k < static_cast<int>(lines.size()) && WordPosition("uses", lines[k]) == 0) ++k;
+  if (k == static_cast<int>(lines.size())) return;
+  const int keywordLine = k;
+  const std::string keywordTrimmed = Trim(lines[k]);
+  const int keywordPos = WordPosition("uses", keywordTrimmed);
+  std::string t = CopyFrom(keywordTrimmed, keywordPos + 4);
+
+  bool done = false;
+  while (!done) {
+    t = TrimRight(t);
+    const char last = t.empty() ? '\0' : t.back();
+    if (!t.empty()) {
+      std::vector<TPathRewrite> rewrites;
+      for (const TUsesEntry& entry : SplitUsesEntries(t))
+        if (auto rewrite = ReadUsesEntry(context, entry, units)) rewrites.push_back(*rewrite);
+      // From the right, so that the positions of the earlier quotes still hold.
+      for (auto r = rewrites.rbegin(); r != rewrites.rend(); ++r) {
+        if (k == keywordLine) {
+          t = Copy(t, 1, r->q1) + r->newPath + CopyFrom(t, r->q2);
+        } else {
+          std::string& line = lines[k];
+          line = Copy(line, 1, r->q1 - 1) + " '" + r->newPath + "' " + CopyFrom(line, r->q2 + 1);
+        }
+      }
+      if (k == keywordLine) lines[k] = TextBeforeKeyword(keywordTrimmed, keywordPos) + "uses " + t;
+    }
+    done = last == ';';
+    ++k;
+    if (k >= static_cast<int>(lines.size()))
+      done = true;
+    else
+      t = lines[k];
+  }
+}
+
+void AddRuntimeUnitToUses(TDirectiveContext& context, StringList& lines) {
+  int interfaceLine = -1;
+  if (PutRuntimeUnitFirst(context, lines, interfaceLine)) return;
+  if (interfaceLine > 0) InsertLine(lines, interfaceLine + 1, UsesLine(context));
+}
+
+void AddRuntimeUnitToProjectUses(TDirectiveContext& context, StringList& lines) {
+  int interfaceLine = -1;
+  if (PutRuntimeUnitFirst(context, lines, interfaceLine)) return;
+
+  const int count = static_cast<int>(lines.size());
+  for (int i = 0; i < count; ++i) {
+    int p = WordPosition("program", lines[i]);
+    if (p == 0) p = WordPosition("library", lines[i]);
+    if (p == 0) continue;
+    // The heading ends at its first ";", on this line or a later one.
+    int j = i;
+    int c = PosEx(";", lines[i], LeadingBlankCount(lines[i]) + p);
+    while (c == 0 && ++j < count) c = Pos(";", lines[j]);
+    if (c == 0) return;  // a heading that never ends: the compiler will say so
+    const std::string rest = CopyFrom(lines[j], c + 1);
+    if (!IsBlank(rest)) {  // code after the heading on its line goes after the new clause
+      lines[j] = Copy(lines[j], 1, c);
+      InsertLine(lines, j + 1, rest);
+    }
+    InsertLine(lines, j + 1, UsesLine(context));
+    return;
+  }
+  // No heading: the uses clause opens the program, before its first line of code.
+  for (int i = 0; i < count; ++i)
+    if (!NormalizeLine(lines[i]).empty()) return InsertLine(lines, i, UsesLine(context));
+}
+
+}  // namespace qv
