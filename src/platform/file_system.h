@@ -74,6 +74,8 @@ StringList LoadStringList(std::string_view path);
 void SaveStringList(const StringList& lines, std::string_view path);
 /// The whole file as bytes; raises EFileError when it cannot be read.
 std::string LoadFileText(std::string_view path);
+/// Replaces the file by the bytes; raises EFileError on any failure.
+void SaveFileText(std::string_view text, std::string_view path);
 
 /// $XDG_CONFIG_HOME when set and absolute, else $HOME/.config; ends in '/'.
 std::string WindowsDirectory();

@@ -2,10 +2,17 @@
 /// Private-profile (INI) files: sections and keys matched ignoring case, every other line
 /// left byte for byte. A file name without a directory lies in the Windows directory.
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace qv {
+
+/// Raised by the callers that treat a failed write as an error ("Unable to write to <file>").
+class EIniFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// The value trimmed, one pair of enclosing quotes removed; def when the key is absent.
 std::string ReadPrivateProfileString(std::string_view section, std::string_view key,

@@ -96,6 +96,15 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
   return r;
 }
 
+std::string TakeListItem(std::string& rest) {
+  int p = Pos(";", rest);
+  if (p == 0) p = Length(rest);
+  std::string item = Trim(Copy(rest, 1, p));
+  if (EndsWith(item, ";")) item = TrimRight(item.substr(0, item.size() - 1));
+  rest = Trim(CopyFrom(rest, p + 1));
+  return item;
+}
+
 StringList SplitLines(std::string_view text) {
   StringList lines;
   size_t start = 0;

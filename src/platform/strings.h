@@ -46,6 +46,10 @@ bool EndsWith(std::string_view s, std::string_view suffix);
 /// Every occurrence of from replaced by to.
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
+/// Takes the first item off a ';'-separated list: the text before the first ';', trimmed;
+/// rest becomes what follows that ';', trimmed.
+std::string TakeListItem(std::string& rest);
+
 /// Splits at CR LF, LF or CR; an empty text gives no lines; a final line end adds no line.
 StringList SplitLines(std::string_view text);
 /// Every line followed by CR LF.

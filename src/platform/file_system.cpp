@@ -1,0 +1,320 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace qv {
+
+namespace {
+
+bool IsDrivePath(std::string_view path) { return !ExtractFileDrive(path).empty(); }
+
+bool LStat(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+
+bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
+
+/// Names in a directory, sorted, without "." and "..".
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// The first name in dir equal to name ignoring ASCII case; empty when there is none.
+std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
+  for (const auto& entry : ListDirectory(dir))
+    if (SameText(entry, name)) return entry;
+  return {};
+}
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+/// '*' and '?' matched ignoring case, as FindFirst matches.
+bool GlobMatch(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+/// Windows rules on top of the glob: "*.*" is every name, and "x.*" also takes "x" itself.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  if (GlobMatch(pattern, name)) return true;
+  return EndsWith(pattern, ".*") && GlobMatch(pattern.substr(0, pattern.size() - 2), name);
+}
+
+/// Where a new entry named by path would go: the existing spelling when it exists, else its
+/// directory as the file system spells it followed by the name as given. Empty for a drive path.
+std::string TargetPath(std::string_view path) {
+  if (IsDrivePath(path)) return {};
+  if (std::string existing = ResolveExistingPath(path); !existing.empty()) return existing;
+  const std::string native = NativePath(path);
+  const std::string dir = ExtractFilePath(native);
+  if (dir.empty()) return native;
+  const std::string resolvedDir = ResolveExistingPath(dir);
+  return (resolvedDir.empty() ? dir : IncludeTrailingSeparator(resolvedDir)) + ExtractFileName(native);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string NativePath(std::string_view path) {
+  std::string r(path);
+  std::replace(r.begin(), r.end(), '\\', '/');
+  return r;
+}
+
+std::string ResolveExistingPath(std::string_view path) {
+  if (path.empty() || IsDrivePath(path)) return {};
+  const std::string native = NativePath(path);
+  struct stat st;
+  if (LStat(native, st)) return native;
+
+  std::string current = native[0] == '/' ? "/" : "";
+  size_t i = 0;
+  while (i < native.size()) {
+    while (i < native.size() && native[i] == '/') ++i;
+    if (i >= native.size()) break;
+    const size_t end = std::min(native.find('/', i), native.size());
+    const std::string part = native.substr(i, end - i);
+    i = end;
+    std::string candidate = current + part;
+    if (!LStat(candidate, st)) {
+      if (part == "." || part == "..") return {};
+      const std::string found = FindNameIgnoringCase(current, part);
+      if (found.empty()) return {};
+      candidate = current + found;
+    }
+    current = candidate + "/";
+  }
+  if (!EndsWithSeparator(native) && current.size() > 1) current.pop_back();
+  return current;
+}
+
+std::vector<TSearchEntry> FindFiles(std::string_view pattern, unsigned attributeMask) {
+  std::vector<TSearchEntry> entries;
+  const std::string native = NativePath(pattern);
+  const std::string namePattern = ExtractFileName(native);
+  if (namePattern.empty() || IsDrivePath(native)) return entries;
+  std::string dir = ExtractFilePath(native);
+  if (!dir.empty()) {
+    dir = ResolveExistingPath(dir);
+    if (dir.empty()) return entries;
+    dir = IncludeTrailingSeparator(dir);
+  }
+  const bool wantFiles = (attributeMask & ~static_cast<unsigned>(faDirectory) & faAnyFile) != 0;
+  const bool wantDirectories = (attributeMask & faDirectory) != 0;
+
+  std::vector<std::string> names;
+  struct stat st;
+  if (!HasWildcard(namePattern) && LStat(dir + namePattern, st)) {
+    names.push_back(namePattern);  // the exact spelling wins over other spellings
+  } else {
+    for (const auto& name : ListDirectory(dir))
+      if (HasWildcard(namePattern) ? WildcardMatch(namePattern, name) : SameText(namePattern, name))
+        names.push_back(name);
+  }
+  for (const auto& name : names) {
+    if (!LStat(dir + name, st)) continue;
+    // A link is an entry of its own: never reported as a directory, so never descended into.
+    const bool isDirectory = S_ISDIR(st.st_mode);
+    if (isDirectory ? wantDirectories : wantFiles) entries.push_back({name, isDirectory});
+  }
+  return entries;
+}
+
+bool FileExistsAt(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  return !resolved.empty() && Stat(resolved, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExistsAt(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  return !resolved.empty() && Stat(resolved, st) && S_ISDIR(st.st_mode);
+}
+
+bool PathExistsAt(std::string_view path) { return !ResolveExistingPath(path).empty(); }
+
+bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists) {
+  const std::string from = ResolveExistingPath(source);
+  const std::string to = TargetPath(target);
+  struct stat st;
+  if (from.empty() || to.empty() || !Stat(from, st) || S_ISDIR(st.st_mode)) return false;
+  struct stat targetSt;
+  if (LStat(to, targetSt)) {
+    if (failIfExists || S_ISDIR(targetSt.st_mode)) return false;
+    if (targetSt.st_dev == st.st_dev && targetSt.st_ino == st.st_ino) return false;  // onto itself
+    // Never write through a link: the link itself is replaced.
+    if (S_ISLNK(targetSt.st_mode) && ::unlink(to.c_str()) != 0) return false;
+  }
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (failIfExists ? O_EXCL : O_TRUNC);
+  const int out = ::open(to.c_str(), flags, st.st_mode & 0777);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  return ok;
+}
+
+bool DeleteFileAt(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  if (resolved.empty() || !LStat(resolved, st) || S_ISDIR(st.st_mode)) return false;
+  return ::unlink(resolved.c_str()) == 0;
+}
+
+bool SetArchiveOnly(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  if (resolved.empty() || !LStat(resolved, st)) return false;
+  if (S_ISLNK(st.st_mode)) return true;  // a link has no state of its own; its target is not ours
+  return ::chmod(resolved.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool SetReadOnly(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  if (resolved.empty() || !LStat(resolved, st) || S_ISLNK(st.st_mode)) return false;
+  return ::chmod(resolved.c_str(), st.st_mode & 07777 & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool CreateDirectoryAt(std::string_view path) {
+  const std::string target = TargetPath(ExcludeTrailingSeparator(path));
+  if (target.empty()) return false;
+  return ::mkdir(target.c_str(), 0777) == 0;
+}
+
+bool RemoveDirectoryAt(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(ExcludeTrailingSeparator(path));
+  struct stat st;
+  if (resolved.empty() || !LStat(resolved, st)) return false;
+  if (S_ISLNK(st.st_mode)) return ::unlink(resolved.c_str()) == 0;
+  return S_ISDIR(st.st_mode) && ::rmdir(resolved.c_str()) == 0;
+}
+
+bool IsSymbolicLinkAt(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(ExcludeTrailingSeparator(path));
+  struct stat st;
+  return !resolved.empty() && LStat(resolved, st) && S_ISLNK(st.st_mode);
+}
+
+std::string ShortPathName(std::string_view path) { return std::string(path); }
+
+std::string LoadFileText(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  const int fd = resolved.empty() ? -1 : ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFileError("Cannot open file " + std::string(path));
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      throw EFileError("Read error on " + std::string(path));
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+StringList LoadStringList(std::string_view path) { return SplitLines(LoadFileText(path)); }
+
+void SaveFileText(std::string_view text, std::string_view path) {
+  const std::string target = TargetPath(path);
+  const int fd = target.empty() ? -1 : ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw EFileError("Cannot create file " + std::string(path));
+  const bool ok = WriteAll(fd, text.data(), text.size());
+  if (::close(fd) != 0 || !ok) throw EFileError("Write error on " + std::string(path));
+}
+
+void SaveStringList(const StringList& lines, std::string_view path) { SaveFileText(JoinLines(lines), path); }
+
+std::string WindowsDirectory() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    return IncludeTrailingSeparator(config);
+  const char* home = std::getenv("HOME");
+  return IncludeTrailingSeparator(home && home[0] ? home : "/tmp") + ".config/";
+}
+
+std::string ProgramExecutablePath() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<size_t>(n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string ProgramDirectory() {
+  const std::string exe = ProgramExecutablePath();
+  return exe.empty() ? CurrentDirectory() : ExtractFilePath(exe);
+}
+
+}  // namespace qv
