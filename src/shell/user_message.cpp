@@ -1,0 +1,25 @@
+#include "shell/user_message.h"
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+namespace qv {
+
+int ShowUserMessage(WizardHost& host, TWorkLog& log, const std::string& text, const std::string& caption,
+                    int flags) {
+  const int result = host.MessageBox(text, caption, flags);
+  log.WriteWorkLog("");
+  log.WriteWorkLog("*** User Message ***");
+  log.WriteWorkLog(text);
+  return result;
+}
+
+std::string ProgramFilePath(const std::string& programDir, const std::string& name) {
+  std::string dir = programDir;
+  while (EndsWithSeparator(dir)) dir.pop_back();
+  return dir + kPathSeparator + ExtractFileName(name);
+}
+
+std::string ProgramFilePath(const std::string& name) { return ProgramFilePath(ProgramDirectory(), name); }
+
+}  // namespace qv
