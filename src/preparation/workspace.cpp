@@ -1,0 +1,88 @@
+#include <cstdlib>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kWorkspaceName = "QVTemp";
+constexpr unsigned kEveryFileMask = faReadOnly | faHidden | faSysFile | faVolumeID | faArchive;
+
+}  // namespace
+
+std::string TPreparation::CreateWorkspace(bool& succeeded) {
+  std::string path = m_strProgramDir + kWorkspaceName;
+  auto fail = [&](const std::string& message) {
+    ShowUserMessage(message, kMessageCaption, kMbIconWarning);
+    CloseWizard();
+    succeeded = false;
+    return path;
+  };
+
+  // A workspace that is a link would be emptied through it: the link goes, a directory takes its place.
+  if (IsSymbolicLinkAt(path) && !RemoveDirectoryAt(GuardedDeletePath(path)))
+    return fail("Could not delete '" + path + "'.");
+  if (!DirectoryExists(path)) {
+    if (!CreateDirectoryAt(path)) return fail("Quorvex could not create the directory '" + path + "'.");
+    succeeded = true;
+    return path;
+  }
+
+  for (const auto& entry : FindFiles(path + "/*.*", kEveryFileMask)) {
+    const std::string fullName = path + kPathSeparator + entry.name;
+    SetArchiveOnly(fullName);
+    if (!DeleteFileAt(GuardedDeletePath(fullName))) return fail("Could not delete '" + fullName + "'.");
+  }
+  path = IncludeTrailingSeparator(path);
+  for (const auto& entry : FindFiles(path + "*.*", faDirectory))
+    if (!RemoveDirectoryTree(path + entry.name)) return fail("Could not delete '" + path + entry.name + "'.");
+  succeeded = true;
+  return path;
+}
+
+bool TPreparation::RemoveDirectoryTree(const std::string& dir) {
+  // Never descend into a link: it is removed as an entry and its target stays as it is.
+  if (IsSymbolicLinkAt(dir)) return RemoveDirectoryAt(GuardedDeletePath(ExcludeTrailingSeparator(dir)));
+  const std::string d = IncludeTrailingSeparator(dir);
+  for (const auto& entry : FindFiles(d + "*.*", kEveryFileMask)) {
+    SetArchiveOnly(d + entry.name);
+    DeleteFileAt(GuardedDeletePath(d + entry.name));  // what remains makes the removal below fail
+  }
+  bool ok = true;
+  for (const auto& entry : FindFiles(d + "*.*", faDirectory)) {
+    ok = RemoveDirectoryTree(d + entry.name);
+    if (!ok) break;
+  }
+  return ok && RemoveDirectoryAt(GuardedDeletePath(ExcludeTrailingSeparator(dir)));
+}
+
+std::string TPreparation::GuardedDeletePath(const std::string& path) {
+  if (Trim(ExtractFileName(path)).empty()) return path;
+  const std::string fileDir = ExtractFilePath(ExpandFileName(path));
+  const std::string programDir = ExpandFileName(m_strProgramDir);
+  if (StartsWith(fileDir, programDir)) return path;
+  ShowUserMessage("Interal error - Quorvex attempted to delete the following file:\r\r" + path +
+                      "\r\rThis file does not belong to Quorvex and will not be deleted.",
+                  kMessageCaption, kMbIconWarning);
+  std::exit(20);
+}
+
+std::string TPreparation::WorkspaceFilePath(const std::string& name) const {
+  std::string result = IncludeTrailingSeparator(m_strWorkspaceDir) + ExtractFileName(name);
+  if (ExtractFileDrive(result).empty()) result = ExtractFileDrive(m_strWorkspaceDir) + result;
+  return result;
+}
+
+std::string TPreparation::SourceFilePath(const std::string& name) const {
+  if (!ExtractFilePath(name).empty()) return name;
+  std::string result = IncludeTrailingSeparator(m_strProjectDir) + name;
+  if (ExtractFileDrive(result).empty()) result = ExtractFileDrive(m_strProjectDir) + result;
+  return result;
+}
+
+bool TPreparation::DirectoryExists(const std::string& path) const { return DirectoryExistsAt(path); }
+
+}  // namespace qv
