@@ -1,0 +1,65 @@
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+
+namespace qv {
+
+namespace {
+
+/// Blanks, tabs, vertical tabs and form feeds taken out of a symbol or alias list.
+std::string WithoutBlanks(const std::string& s) {
+  std::string r;
+  for (char c : Trim(s))
+    if (c != ' ' && c != '\t' && c != '\v' && c != '\f') r += c;
+  return r;
+}
+
+}  // namespace
+
+void TPreparation::ReadOptionFile(const std::string& projectPath) {
+  m_strSearchPath.clear();
+  m_strOptionFile = ChangeFileExt(projectPath, m_b32Bit ? ".dof" : ".opt");
+  if (!FileFound(m_strOptionFile)) {
+    WriteWorkLog("No option file was processed.");
+    return;
+  }
+  m_strSearchPath = Trim(ReadPrivateProfileString("Directories", "SearchPath", "", m_strOptionFile));
+  m_strConditionals = WithoutBlanks(ReadPrivateProfileString("Directories", "Conditionals", "", m_strOptionFile));
+  m_strUnitAliases = WithoutBlanks(ReadPrivateProfileString("Compiler", "UnitAliases", "", m_strOptionFile));
+  WriteWorkLog("SearchPath=" + m_strSearchPath);
+  WriteWorkLog("UnitAliases=" + m_strUnitAliases);
+  WriteWorkLog("Conditionals=" + m_strConditionals);
+  ParseUnitAliases(m_strUnitAliases, m_slAliasNames, m_slAliasTargets);
+}
+
+void TPreparation::ParseUnitAliases(const std::string& text, StringList& names, StringList& targets) {
+  std::string rest = Trim(text);
+  while (!rest.empty()) {
+    const std::string item = TakeListItem(rest);
+    if (const int eq = Pos("=", item)) {
+      names.push_back(Trim(Copy(item, 1, eq - 1)));
+      targets.push_back(Trim(CopyFrom(item, eq + 1)));
+    }
+  }
+}
+
+void TPreparation::WriteOptionFile() {
+  WriteWorkLog("Writing modified option file.");
+  const std::string optionFile = WorkspaceFilePath(m_strOptionFile);
+  std::string newPath;
+  bool projectDirSeen = false;
+  std::string rest = Trim(m_strSearchPath);
+  while (!rest.empty()) {
+    std::string entry = TakeListItem(rest);
+    if (!IsRootedPath(entry)) entry = m_strProjectDir + entry;
+    newPath += entry + ";";
+    if (ExpandFileName(entry) == ExpandFileName(m_strProjectDir)) projectDirSeen = true;
+  }
+  newPath += ShortFileName(m_strWorkspaceDir) + ";";
+  if (!projectDirSeen) newPath += ShortFileName(m_strProjectDir) + ";";
+  if (!WritePrivateProfileString("Directories", "SearchPath", newPath, optionFile))
+    throw EIniFileError("Unable to write to " + optionFile);
+}
+
+}  // namespace qv
