@@ -1,0 +1,286 @@
+#include "directives/project_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+#include "support/fpc.h"
+#include "support/scripted_wizard_host.h"
+#include "support/temp_dir.h"
+#include "support/test_context.h"
+
+namespace qv {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+/// The test context with a visible short form (the upper-case file name, as an 8.3 name is
+/// written): this platform has no short names, so a 16-bit project's paths look the same.
+class ReaderContext : public test::TestContext {
+ public:
+  std::string ShortFileName(const std::string& path) override {
+    return ExtractFilePath(path) + UpperCase(ExtractFileName(path));
+  }
+};
+
+const char* const kUnit1 =
+    "unit Unit1;\ninterface\nfunction One: Integer;\nimplementation\n"
+    "function One: Integer;\nbegin\n  Result := 1;\nend;\nend.\n";
+const char* const kUnit2 =
+    "unit Unit2;\ninterface\nfunction Two: Integer;\nimplementation\n"
+    "function Two: Integer;\nbegin\n  Result := 2;\nend;\nend.\n";
+
+class ProjectReaderTest : public ::testing::Test {
+ protected:
+  ProjectReaderTest() {
+    m_ctx.m_strProjectDir = m_dir / "proj/";
+    m_ctx.m_strWorkspaceDir = m_dir / "QVTemp/";
+    WriteFile(Proj("Unit1.pas"), kUnit1);
+    WriteFile(Proj("Unit2.pas"), kUnit2);
+    WriteFile(Proj("Sub/Unit3.pas"), "unit Unit3;\ninterface\nimplementation\nend.\n");
+    WriteFile(Proj("odd,dir/Unit4.pas"), "unit Unit4;\ninterface\nimplementation\nend.\n");
+  }
+  std::string Proj(const std::string& name) const { return m_ctx.m_strProjectDir + name; }
+  /// <proj> and <ws> in a text replaced by the two directories.
+  std::string Expand(const std::string& text) const {
+    return ReplaceAll(ReplaceAll(text, "<proj>", m_ctx.m_strProjectDir), "<ws>", m_ctx.m_strWorkspaceDir);
+  }
+  StringList Expand(const StringList& lines) const {
+    StringList result;
+    for (const auto& l : lines) result.push_back(Expand(l));
+    return result;
+  }
+  /// The log without the two heading lines.
+  StringList EntryLog() const {
+    EXPECT_GE(m_ctx.m_slLog.size(), 2u);
+    if (m_ctx.m_slLog.size() < 2) return {};
+    EXPECT_EQ(m_ctx.m_slLog[0], "");
+    EXPECT_EQ(m_ctx.m_slLog[1], "Examining DPR file...");
+    return StringList(m_ctx.m_slLog.begin() + 2, m_ctx.m_slLog.end());
+  }
+
+  TempDir m_dir;
+  ReaderContext m_ctx;
+};
+
+TEST_F(ProjectReaderTest, ReadsTheIdeLayoutAndPointsExplicitPathsAtTheWorkspace) {
+  // As the IDE writes it, after the form comments have been removed.
+  StringList lines{"program Project1;",
+                   "",
+                   "uses",
+                   "  Forms,",
+                   "  Unit1 in 'Unit1.pas' ",
+                   ",",
+                   "  Unit3 in 'Sub\\Unit3.pas' ",
+                   ",",
+                   "  Missing in 'Lib\\Missing.pas';",
+                   "",
+                   "{$R *.RES}",
+                   "",
+                   "begin",
+                   "  Application.Run;",
+                   "end."};
+  StringList expected = lines;
+  expected[4] = Expand("  Unit1 in  '<ws>Unit1.pas'  ");
+  expected[6] = Expand("  Unit3 in  '<ws>Unit3.pas'  ");
+  StringList units;
+  ReadProjectUses(m_ctx, lines, units);
+
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(units, Expand(StringList{"<proj>Unit1.pas", "<proj>Sub\\Unit3.pas"}));
+  EXPECT_EQ(EntryLog(), Expand(StringList{"No source for Forms",
+                                          "Unit1.pas            is located in '<proj>Unit1.pas'",
+                                          "Sub\\Unit3.pas        is located in '<proj>Sub\\Unit3.pas'",
+                                          "No source for Missing.pas"}));
+}
+
+struct TReadCase {
+  const char* name;
+  StringList lines;
+  StringList expectedLines;  ///< <proj> and <ws> stand for the directories
+  StringList expectedUnits;
+  StringList expectedLog;  ///< after the two heading lines
+  bool is32Bit = true;
+};
+
+TEST_F(ProjectReaderTest, ReadsEntryForms) {
+  const std::vector<TReadCase> cases{
+      {"several units on the keyword line, each looked up",
+       {"uses Forms, Unit1 in 'Unit1.pas', Unit2;", "begin"},
+       {"uses  Forms, Unit1 in '<ws>Unit1.pas', Unit2;", "begin"},
+       {"<proj>Unit1.pas", "<proj>Unit2.pas"},
+       {"No source for Forms", "Unit1.pas            is located in '<proj>Unit1.pas'",
+        "Unit2                is located in '<proj>Unit2.pas'"}},
+      {"several units on a later line, explicit paths rewritten in place",
+       {"uses", "  Forms, Unit1 in 'Unit1.pas', Unit2 in 'Unit2.pas';"},
+       {"uses", "  Forms, Unit1 in  '<ws>Unit1.pas' , Unit2 in  '<ws>Unit2.pas' ;"},
+       {"<proj>Unit1.pas", "<proj>Unit2.pas"},
+       {"No source for Forms", "Unit1.pas            is located in '<proj>Unit1.pas'",
+        "Unit2.pas            is located in '<proj>Unit2.pas'"}},
+      {"a comma inside the quotes belongs to the path",
+       {"uses Unit4 in 'odd,dir\\Unit4.pas';"},
+       {"uses  Unit4 in '<ws>Unit4.pas';"},
+       {"<proj>odd,dir\\Unit4.pas"},
+       {"odd,dir\\Unit4.pas    is located in '<proj>odd,dir\\Unit4.pas'"}},
+      {"a heading sharing the keyword line is kept",
+       {"program P; uses Unit1 in 'Unit1.pas';"},
+       {"program P; uses  Unit1 in '<ws>Unit1.pas';"},
+       {"<proj>Unit1.pas"},
+       {"Unit1.pas            is located in '<proj>Unit1.pas'"}},
+      {"a program named CausesTest is no uses clause",
+       {"program CausesTest;", "uses", "  Unit2;"},
+       {"program CausesTest;", "uses", "  Unit2;"},
+       {"<proj>Unit2.pas"},
+       {"Unit2                is located in '<proj>Unit2.pas'"}},
+      {"the same unit twice, in other letter case, is listed once",
+       {"uses", "  Unit1 in 'Unit1.pas',", "  UNIT1;"},
+       {"uses", "  Unit1 in  '<ws>Unit1.pas' ,", "  UNIT1;"},
+       {"<proj>Unit1.pas"},
+       {"Unit1.pas            is located in '<proj>Unit1.pas'", "UNIT1                is located in '<proj>UNIT1.pas'"}},
+      {"16-bit: short paths in the list, the log and the rewritten path",
+       {"uses", "  Unit1 in 'Unit1.pas',", "  Unit2;"},
+       {"uses", "  Unit1 in  '<ws>UNIT1.PAS' ,", "  Unit2;"},
+       {"<proj>UNIT1.PAS", "<proj>UNIT2.PAS"},
+       {"Unit1.pas            is located in '<proj>UNIT1.PAS'", "Unit2                is located in '<proj>UNIT2.PAS'"},
+       false},
+      {"a clause without its semicolon runs to the last line",
+       {"uses", "  Unit1", "begin"},
+       {"uses", "  Unit1", "begin"},
+       {"<proj>Unit1.pas"},
+       {"Unit1                is located in '<proj>Unit1.pas'", "No source for begin"}},
+      {"no uses clause", {"program P;", "begin", "end."}, {"program P;", "begin", "end."}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ctx.m_slLog.clear();
+    m_ctx.m_b32Bit = c.is32Bit;
+    StringList lines = c.lines;
+    StringList units;
+    ReadProjectUses(m_ctx, lines, units);
+    EXPECT_EQ(lines, Expand(c.expectedLines));
+    EXPECT_EQ(units, Expand(c.expectedUnits));
+    EXPECT_EQ(EntryLog(), Expand(c.expectedLog));
+  }
+}
+
+// With the preparation's own unit location: aliases, the search path, the workspace.
+TEST(ReadProjectUses, LocatesUnitsThroughAliasesAndTheSearchPath) {
+  TempDir root;
+  test::ScriptedWizardHost host;
+  TWizardChoices choices;
+  TEnvironment environment(root / "Quorvex.Ini");
+  TPreparation prep(host, choices, environment, root / "bin/");
+  prep.m_strProjectDir = root / "Proj/";
+  prep.m_strWorkspaceDir = root / "bin/QVTemp/";
+  prep.m_strSearchPath = "..\\Lib";
+  prep.m_slAliasNames = {"WinTypes"};
+  prep.m_slAliasTargets = {"Unit2"};
+  WriteFile(root / "Proj/Unit1.pas", kUnit1);
+  WriteFile(root / "Lib/Unit2.pas", kUnit2);
+
+  StringList lines{"program P;", "uses", "  WINTYPES,", "  Unit1 in 'Unit1.pas';"};
+  StringList units;
+  ReadProjectUses(prep, lines, units);
+
+  EXPECT_EQ(lines[3], "  Unit1 in  '" + root / "bin/QVTemp/Unit1.pas" + "' ;");
+  EXPECT_EQ(units, (StringList{root / "Lib/Unit2.pas", root / "Proj/Unit1.pas"}));
+  EXPECT_EQ(prep.m_slWorkLog.Lines(), (StringList{"", "Examining DPR file...", "   wintypes is an alias of Unit2",
+                                                  "WINTYPES             is located in '" + root / "Lib/Unit2.pas" + "'",
+                                                  "Unit1.pas            is located in '" + root / "Proj/Unit1.pas" + "'"}));
+}
+
+struct TAddCase {
+  const char* name;
+  StringList lines;
+  StringList expected;
+};
+
+void ExpectAdded(void (*add)(TDirectiveContext&, StringList&), const std::vector<TAddCase>& cases) {
+  test::TestContext ctx;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringList lines = c.lines;
+    add(ctx, lines);
+    EXPECT_EQ(lines, c.expected);
+  }
+}
+
+TEST(AddRuntimeUnitToUses, PutsTheRuntimeUnitFirstOrAddsAClause) {
+  ExpectAdded(AddRuntimeUnitToUses,
+              {
+                  {"a clause on the keyword line",
+                   {"unit U;", "interface", "uses SysUtils, Classes;", "implementation"},
+                   {"unit U;", "interface", "uses", "   QVCPU32, ", " SysUtils, Classes;", "implementation"}},
+                  {"the keyword alone", {"uses"}, {"uses", "   QVCPU32, ", ""}},
+                  {"no clause, interface on line 1",
+                   {"unit U;", "interface", "implementation", "end."},
+                   {"unit U;", "interface", "uses QVCPU32; ", "implementation", "end."}},
+                  {"no clause, interface only on the first line",
+                   {"unit U; interface", "implementation", "end."},
+                   {"unit U; interface", "implementation", "end."}},
+                  {"letters of interface inside a name are no interface",
+                   {"unit InterfaceTools;", "interface", "implementation", "end."},
+                   {"unit InterfaceTools;", "interface", "uses QVCPU32; ", "implementation", "end."}},
+                  {"only the first clause, the implementation's when the interface has none",
+                   {"unit U;", "interface", "implementation", "uses A;", "uses B;"},
+                   {"unit U;", "interface", "implementation", "uses", "   QVCPU32, ", " A;", "uses B;"}},
+                  {"letters of interface inside a name are no interface line",
+                   {"program P;", "var L: TInterfaceList;", "begin", "end."},
+                   {"program P;", "var L: TInterfaceList;", "begin", "end."}},
+                  {"text before the keyword is kept", {"program P; uses A;"}, {"program P; uses", "   QVCPU32, ", " A;"}},
+                  {"an empty source", {}, {}},
+              });
+}
+
+TEST(AddRuntimeUnitToProjectUses, AddsAClauseAfterTheHeadingWhenThereIsNone) {
+  ExpectAdded(AddRuntimeUnitToProjectUses,
+              {
+                  {"a clause", {"program P;", "uses", "  A;"}, {"program P;", "uses", "   QVCPU32, ", "", "  A;"}},
+                  {"a program without one",
+                   {"program P;", "{$APPTYPE CONSOLE}", "begin", "end."},
+                   {"program P;", "uses QVCPU32; ", "{$APPTYPE CONSOLE}", "begin", "end."}},
+                  {"a library without one", {"library L;", "begin", "end."}, {"library L;", "uses QVCPU32; ", "begin", "end."}},
+                  {"a heading over two lines, with parameters",
+                   {"program", "  P(Input, Output);", "begin", "end."},
+                   {"program", "  P(Input, Output);", "uses QVCPU32; ", "begin", "end."}},
+                  {"code after the heading on its line",
+                   {"program P; begin", "end."},
+                   {"program P;", "uses QVCPU32; ", " begin", "end."}},
+                  {"a program named CausesTest without one",
+                   {"program CausesTest;", "begin", "end."},
+                   {"program CausesTest;", "uses QVCPU32; ", "begin", "end."}},
+                  {"no heading", {"{$APPTYPE CONSOLE}", "begin", "end."}, {"{$APPTYPE CONSOLE}", "uses QVCPU32; ", "begin", "end."}},
+                  {"a heading that never ends", {"program P", "begin"}, {"program P", "begin"}},
+              });
+}
+
+// The project file as the preparation leaves it: read, run-time unit added, compiled in the
+// workspace beside the unit copies.
+TEST_F(ProjectReaderTest, PreparedProjectFilesCompile) {
+  const std::vector<std::pair<const char*, StringList>> cases{
+      {"no uses clause", {"program NoUses;", "begin", "  Profiler.EnterProc(0);", "end."}},
+      {"several units on one line",
+       {"program Many;", "uses SysUtils, Unit1 in 'Unit1.pas', Unit2;", "begin",
+        "  Profiler.EnterProc(One + Two);", "end."}},
+      {"CausesTest", {"program CausesTest;", "uses", "  Unit1 in 'Unit1.pas';", "begin", "  Profiler.EnterProc(One);",
+                      "end."}},
+  };
+  for (const auto& [name, source] : cases) {
+    SCOPED_TRACE(name);
+    TempDir ws;
+    m_ctx.m_strWorkspaceDir = ws.Path();
+    WriteFile(ws / "Unit1.pas", kUnit1);
+    WriteFile(ws / "Unit2.pas", kUnit2);
+    StringList lines = source;
+    StringList units;
+    ReadProjectUses(m_ctx, lines, units);
+    AddRuntimeUnitToProjectUses(m_ctx, lines);
+    WriteFile(ws / "Project.dpr", JoinLines(lines));
+    const auto result = test::CompileWithFpc(ws / "Project.dpr", {test::TestRuntimeUnitDir()});
+    EXPECT_EQ(result.exitCode, 0) << JoinLines(lines) << result.output;
+  }
+}
+
+}  // namespace
+}  // namespace qv
