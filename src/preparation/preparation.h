@@ -12,6 +12,11 @@
 
 namespace qv {
 
+/// The two failure messages of a copy or save into the workspace: the target exists, or not.
+inline constexpr const char* kReadOnlyOrDiskSpaceMessage =
+    "The specified file is marked as read-only or there is insufficent disk space to copy files.";
+inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space to copy files.  ";
+
 class TPreparation : public TDirectiveContext {
  public:
   /// programDir is the directory beside which the workspace, the run-time unit and the log lie.
@@ -43,6 +48,8 @@ class TPreparation : public TDirectiveContext {
   std::string m_strDelphiExe;
   std::string m_strDelphiKey;
   std::string m_strRuntimeUnit;
+  /// The project file began with a byte-order mark, which its prepared copy keeps first.
+  bool m_bProjectByteOrderMark = false;
 
   // --- Work log and messages.
   void WriteWorkLog(const std::string& line) override;
@@ -53,6 +60,9 @@ class TPreparation : public TDirectiveContext {
 
   // --- Driver.
   void PrepareProject();
+  /// Saves m_slProjectLines to the workspace copy of the project file; false when it failed
+  /// (the message has been shown and the wizard closed).
+  bool SaveProjectFile(const std::string& projectPath);
 
   // --- Workspace.
   /// The workspace path; succeeded is false when it has shown its message and closed the wizard.
@@ -69,6 +79,8 @@ class TPreparation : public TDirectiveContext {
   bool CopyProjectFiles(const std::string& sourceDir, const std::string& pattern);
   bool CopySupportFiles();
   void LoadTextLines(StringList& list, const std::string& fileName) override;
+  /// Shows readOnlyMessage when target exists, else the disk-space message; closes the wizard.
+  void ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage);
 
   // --- Option files.
   void ReadOptionFile(const std::string& projectPath);

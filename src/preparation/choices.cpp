@@ -1,0 +1,115 @@
+#include "preparation/choices.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kRecentListSize = 5;
+
+std::string MruKey(int n) { return keys::kMruFile + IntToStr(n); }
+std::string SupportKey(size_t n) { return keys::kSupportFile + IntToStr(static_cast<long long>(n)); }
+std::string Flag(bool checked) { return checked ? "1" : "0"; }
+
+/// The stored item index, or -1 (no entry selected) when it lies outside a list of count items.
+int ItemIndex(const TEnvironment& env, const std::string& section, const char* key, int def, int count) {
+  const int index = env.ReadInteger(section, key, def);
+  return index >= 0 && index < count ? index : -1;
+}
+
+}  // namespace
+
+void LoadRecentList(const TEnvironment& env, const std::string& section, TComboChoice& combo,
+                    bool existingFilesOnly) {
+  combo.text.clear();
+  combo.items.clear();
+  for (int n = 1; n <= kRecentListSize; ++n) {
+    const std::string value = env.ReadString(section, MruKey(n), "");
+    if (IsBlank(value)) continue;
+    if (existingFilesOnly && FindFiles(value, faAnyFile).empty()) continue;
+    if (std::find(combo.items.begin(), combo.items.end(), value) != combo.items.end()) continue;
+    combo.items.push_back(value);
+  }
+  if (!combo.items.empty()) combo.text = combo.items.front();
+}
+
+void AddToRecentList(const TEnvironment& env, const std::string& section, TComboChoice& combo) {
+  const std::string text = combo.text;
+  std::erase_if(combo.items, [&](const std::string& item) { return SameText(item, text); });
+  combo.items.insert(combo.items.begin(), text);
+  combo.text = text;
+  EraseIniSection(section, env.GetFileName());
+  const int count = std::min(kRecentListSize, static_cast<int>(combo.items.size()));
+  for (int n = 1; n <= count; ++n) env.WriteString(section, MruKey(n), combo.items[n - 1]);
+}
+
+void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
+  const std::string section = Trim(choices.m_cboProjectName.text);
+  choices.m_cboProjectType = ItemIndex(env, section, keys::kProjectType, 1, std::size(kProjectTypes));
+  choices.m_cboSortMode = ItemIndex(env, section, keys::kSortMode, 0, std::size(kSortModes));
+  choices.m_cbIncludeUncalledFuncs = env.ReadInteger(section, keys::kUncalledFuncs, 0) != 0;
+
+  // Two radio buttons of one group: checking one clears the other, clearing one leaves the other.
+  if ((choices.m_rbAppendToFile = env.ReadInteger(section, keys::kAppendToFile, 1) != 0))
+    choices.m_rbOverwriteFile = false;
+  if ((choices.m_rbOverwriteFile = env.ReadInteger(section, keys::kOverwriteFile, 0) != 0))
+    choices.m_rbAppendToFile = false;
+
+  choices.m_cbShowBreakdown = env.ReadInteger(section, keys::kShowBreakdown, 0) != 0;
+
+  choices.m_cboOutputFile.text = env.ReadString(section, keys::kOutputFile, "");
+  if (choices.m_cboOutputFile.text.empty()) choices.m_cboOutputFile.text = DefaultOutputFile();
+
+  choices.m_rsgSupportFiles.clear();
+  for (size_t n = 0;; ++n) {
+    const std::string file = Trim(env.ReadString(section, SupportKey(n), ""));
+    if (file.empty()) break;
+    choices.m_rsgSupportFiles.push_back(file);
+  }
+}
+
+void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices) {
+  if (choices.m_cboProjectName.items.empty()) return;
+  const std::string section = Trim(choices.m_cboProjectName.items.front());
+  env.WriteString(section, keys::kProjectType, IntToStr(choices.m_cboProjectType));
+  env.WriteString(section, keys::kSortMode, IntToStr(choices.m_cboSortMode));
+  env.WriteString(section, keys::kUncalledFuncs, Flag(choices.m_cbIncludeUncalledFuncs));
+  env.WriteString(section, keys::kAppendToFile, Flag(choices.m_rbAppendToFile));
+  env.WriteString(section, keys::kOverwriteFile, Flag(choices.m_rbOverwriteFile));
+  env.WriteString(section, keys::kShowBreakdown, Flag(choices.m_cbShowBreakdown));
+  env.WriteString(section, keys::kOutputFile, choices.m_cboOutputFile.text);
+  const StringList& rows = choices.m_rsgSupportFiles;
+  for (size_t n = 0; n < rows.size(); ++n) env.WriteString(section, SupportKey(n), rows[n]);
+  // An empty key ends the list for the reader; stale keys after it are never read.
+  env.WriteString(section, SupportKey(rows.size()), "");
+}
+
+void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,
+                  bool preparationStarted) {
+  env.WriteString(keys::kInstall, keys::kRootDir, IncludeTrailingSeparator(programDir));
+  if (preparationStarted) SaveProjectSettings(env, choices);
+}
+
+std::string DefaultOutputFile() {
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    home = pw->pw_dir;
+  } else {
+    home = "/";
+  }
+  return IncludeTrailingSeparator(home) + "QVOutput.txt";
+}
+
+}  // namespace qv

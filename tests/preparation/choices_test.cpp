@@ -1,0 +1,142 @@
+#include "preparation/choices.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(RecentList, LoadsFiveEntriesSkippingBlankRepeatedAndMissingFiles) {
+  TempDir dir;
+  WriteFile(dir / "A.dpr", "");
+  WriteFile(dir / "b.dpr", "");
+  const std::string ini = dir / "Quorvex.Ini";
+  WriteFile(ini, "[Projects]\r\nMRUFile1=" + dir / "A.dpr" + "\r\nMRUFile2=  \r\nMRUFile3=" + dir / "gone.dpr" +
+                     "\r\nMRUFile4=" + dir / "a.DPR" + "\r\nMRUFile5=" + dir / "A.dpr" +
+                     "\r\nMRUFile6=" + dir / "b.dpr" + "\r\n");
+  const TEnvironment env(ini);
+
+  // Existing files only: the missing one goes, a different spelling stays (it names an existing
+  // file when matched ignoring case), the exact repeat goes, and a sixth key is never read.
+  TComboChoice projects{"typed", {"old"}};
+  LoadRecentList(env, "Projects", projects, true);
+  EXPECT_EQ(projects.items, (StringList{dir / "A.dpr", dir / "a.DPR"}));
+  EXPECT_EQ(projects.text, dir / "A.dpr");
+
+  TComboChoice all{"typed", {"old"}};
+  LoadRecentList(env, "Projects", all, false);
+  EXPECT_EQ(all.items, (StringList{dir / "A.dpr", dir / "gone.dpr", dir / "a.DPR"}));
+
+  TComboChoice none{"typed", {"old"}};
+  LoadRecentList(env, "Output", none, false);
+  EXPECT_EQ(none.text, "");
+  EXPECT_TRUE(none.items.empty());
+}
+
+TEST(RecentList, AddPutsTheTextFirstDropsEveryCaseVariantAndKeepsFive) {
+  TempDir dir;
+  const std::string ini = dir / "Quorvex.Ini";
+  WriteFile(ini,
+            "[Projects]\r\nMRUFile1=P1\r\nMRUFile2=p0\r\nMRUFile9=stale\r\n"
+            "[Output]\r\nMRUFile1=keep.txt\r\n");
+  const TEnvironment env(ini);
+  TComboChoice combo{"P0", {"P1", "p0", "P2", "P0", "P3", "P4", "P5"}};
+  AddToRecentList(env, "Projects", combo);
+  EXPECT_EQ(combo.text, "P0");
+  EXPECT_EQ(combo.items, (StringList{"P0", "P1", "P2", "P3", "P4", "P5"}));
+  EXPECT_EQ(ReadFile(ini),
+            "[Output]\r\nMRUFile1=keep.txt\r\n"
+            "[Projects]\r\nMRUFile1=P0\r\nMRUFile2=P1\r\nMRUFile3=P2\r\nMRUFile4=P3\r\nMRUFile5=P4\r\n");
+}
+
+class ProjectSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* h = std::getenv("HOME")) m_oldHome = h;
+    setenv("HOME", m_dir.Path().c_str(), 1);
+  }
+  void TearDown() override { setenv("HOME", m_oldHome.c_str(), 1); }
+
+  TempDir m_dir;
+  std::string m_oldHome;
+  const std::string m_ini = m_dir / "Quorvex.Ini";
+};
+
+TEST_F(ProjectSettings, LoadsStoredChoicesOrTheDefaults) {
+  WriteFile(m_ini,
+            "[C:\\Proj\\P.dpr]\r\nProjectType=0\r\nSortMode=3\r\nUncalledFuncs=1\r\nAppendToFile=1\r\n"
+            "OverwriteFile=1\r\nShowBreakdown=1\r\nOutputFile=C:\\out.txt\r\n"
+            "SupportFile0= a.bmp \r\nSupportFile1=b.ini\r\nSupportFile2=\r\nSupportFile3=stale.bmp\r\n"
+            "[Neither]\r\nAppendToFile=0\r\nOverwriteFile=0\r\nProjectType=2\r\nSortMode=-1\r\n");
+  const TEnvironment env(m_ini);
+  struct Case {
+    std::string project;
+    int type, sort;
+    bool uncalled, append, overwrite, breakdown;
+    std::string output;
+    StringList support;
+  } cases[] = {
+      {"  C:\\Proj\\P.dpr ", 0, 3, true, false, true, true, "C:\\out.txt", {"a.bmp", "b.ini"}},
+      {"Neither", -1, -1, false, false, false, false, m_dir / "QVOutput.txt", {}},
+      {"C:\\Proj\\P.dp", 1, 0, false, true, false, false, m_dir / "QVOutput.txt", {}},  // a partial name
+  };
+  for (const auto& c : cases) {
+    TWizardChoices choices;
+    choices.m_cboProjectName.text = c.project;
+    choices.m_rsgSupportFiles = {"left over"};
+    LoadProjectSettings(env, choices);
+    EXPECT_EQ(choices.m_cboProjectType, c.type) << c.project;
+    EXPECT_EQ(choices.m_cboSortMode, c.sort) << c.project;
+    EXPECT_EQ(choices.m_cbIncludeUncalledFuncs, c.uncalled) << c.project;
+    EXPECT_EQ(choices.m_rbAppendToFile, c.append) << c.project;
+    EXPECT_EQ(choices.m_rbOverwriteFile, c.overwrite) << c.project;
+    EXPECT_EQ(choices.m_cbShowBreakdown, c.breakdown) << c.project;
+    EXPECT_EQ(choices.m_cboOutputFile.text, c.output) << c.project;
+    EXPECT_EQ(choices.m_rsgSupportFiles, c.support) << c.project;
+  }
+}
+
+TEST_F(ProjectSettings, SavedUnderTheFirstRecentProjectOnlyOnceAPreparationStarted) {
+  WriteFile(m_ini, "[P.dpr]\r\nSupportFile0=1\r\nSupportFile1=2\r\nSupportFile2=3\r\nSupportFile3=4\r\n");
+  const TEnvironment env(m_ini);
+  TWizardChoices choices;
+  choices.m_cboProjectName = {"typed but not prepared", {" P.dpr ", "Other.dpr"}};
+  choices.m_cboProjectType = 0;
+  choices.m_cboSortMode = 4;
+  choices.m_cbShowBreakdown = true;
+  choices.m_rbAppendToFile = false;
+  choices.m_rbOverwriteFile = true;
+  choices.m_cboOutputFile.text = "results.txt";
+  choices.m_rsgSupportFiles = {"/p/a.bmp", "/p/b.ini"};
+
+  SaveSettings(env, choices, "/opt/quorvex", false);
+  const std::string notStarted =
+      "[P.dpr]\r\nSupportFile0=1\r\nSupportFile1=2\r\nSupportFile2=3\r\nSupportFile3=4\r\n"
+      "[Install]\r\nRootDir=/opt/quorvex/\r\n";
+  EXPECT_EQ(ReadFile(m_ini), notStarted);
+
+  SaveSettings(env, choices, "/opt/quorvex/", true);
+  EXPECT_EQ(ReadFile(m_ini),
+            "[P.dpr]\r\nSupportFile0=/p/a.bmp\r\nSupportFile1=/p/b.ini\r\nSupportFile2=\r\nSupportFile3=4\r\n"
+            "ProjectType=0\r\nSortMode=4\r\nUncalledFuncs=0\r\nAppendToFile=0\r\nOverwriteFile=1\r\n"
+            "ShowBreakdown=1\r\nOutputFile=results.txt\r\n"
+            "[Install]\r\nRootDir=/opt/quorvex/\r\n");
+
+  // Read back, the shrunk list ends at the empty key.
+  TWizardChoices loaded;
+  loaded.m_cboProjectName.text = "P.dpr";
+  LoadProjectSettings(env, loaded);
+  EXPECT_EQ(loaded.m_rsgSupportFiles, choices.m_rsgSupportFiles);
+  EXPECT_EQ(loaded.m_cboSortMode, 4);
+  EXPECT_TRUE(loaded.m_rbOverwriteFile);
+  EXPECT_FALSE(loaded.m_rbAppendToFile);
+}
+
+}  // namespace
+}  // namespace qv
