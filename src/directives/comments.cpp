@@ -1,0 +1,216 @@
+#include "directives/comments.h"
+
+#include <algorithm>
+
+#include "instrument/lexical.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kLinesPerProgress = 200;
+constexpr int kCommentsPerProgress = 20;
+constexpr int kMaxCommentKinds = 16;
+constexpr int kPiecesWidth = 76;
+constexpr int kMarkerSpacing = 80;
+
+bool Holds(std::string_view s, char ch) { return s.find(ch) != std::string_view::npos; }
+
+/// The first later line that holds closer, or -1.
+int FindCloserLine(const StringList& lines, int after, std::string_view closer) {
+  for (int j = after + 1; j < static_cast<int>(lines.size()); ++j)
+    if (Pos(closer, lines[j]) > 0) return j;
+  return -1;
+}
+
+/// The next occurrence of a fragment in the text pass's text, kept while it still lies ahead
+/// of the search start, so that a fragment that is rare or absent is not searched for again
+/// through the whole text after every comment.
+class TNextOccurrence {
+ public:
+  explicit TNextOccurrence(std::string_view fragment) : m_fragment(fragment) {}
+  int From(const std::string& text, int start) {
+    if (m_pos < 0 || (m_pos > 0 && m_pos < start)) m_pos = PosFrom(m_fragment, text, start);
+    return m_pos;
+  }
+  /// The text between first and last was replaced by one delta characters longer.
+  void Replaced(int first, int last, int delta) {
+    if (m_pos >= first && m_pos <= last) m_pos = -1;
+    else if (m_pos > last) m_pos += delta;
+  }
+
+ private:
+  std::string_view m_fragment;
+  int m_pos = -1;  ///< -1 unknown, 0 none at or after the last start searched from
+};
+
+/// The last quote before limit that closes a literal, starting from the opening quote at q;
+/// 0 when the literal at q never closes.
+int EndOfStringLiterals(const std::string& r, int q, int limit) {
+  int e = CharPosFrom('\'', r, q + 1);
+  if (e < 1) return 0;
+  const int stop = std::min(limit, Length(r));
+  int counted = 0;
+  for (int p = e + 1; p <= stop; ++p)
+    if (r[static_cast<size_t>(p - 1)] == '\'' && ++counted % 2 == 0) e = p;
+  return e;
+}
+
+}  // namespace
+
+void BlankSpan(std::string& s, int first, int last) {
+  first = std::max(first, 1);
+  last = std::min(last, Length(s));
+  if (first > last) return;
+  std::fill(s.begin() + (first - 1), s.begin() + last, ' ');
+  const int n = last - first + 1;
+  for (int k = 0; n - k >= 2; k += kMarkerSpacing) {
+    s[static_cast<size_t>(first + k - 1)] = kBreakMarker[0];
+    s[static_cast<size_t>(first + k)] = kBreakMarker[1];
+  }
+}
+
+std::string ReflowDirective(std::string_view comment, std::string_view opener, std::string_view closer) {
+  const int bodyLength = Length(comment) - Length(opener) - Length(closer);
+  const std::string body = BlankChars(Copy(comment, Length(opener) + 1, bodyLength), "\n\r");
+  std::string result;
+  for (int p = 1; p == 1 || p <= Length(body); p += kPiecesWidth) {
+    if (p > 1) result += "\r\n";
+    result.append(opener).append(Copy(body, p, kPiecesWidth)).append(closer);
+  }
+  return result;
+}
+
+void StripLineComments(TInstrumentContext& context, StringList& lines) {
+  const int count = static_cast<int>(lines.size());
+  int progressLine = -1;
+  int i = 0;
+  while (i < count) {
+    if (i % kLinesPerProgress == 0 && i != progressLine) {
+      progressLine = i;
+      context.ProcessMessages();
+      if (context.Cancelled()) return;
+    }
+    std::string& line = lines[static_cast<size_t>(i)];
+    if (Holds(line, '\'')) {  // string literals are the text pass's business
+      ++i;
+      continue;
+    }
+    const int slashes = Pos("//", line);
+    const int brace = Pos("{", line);
+    const int op = FirstPosition(FirstPosition(slashes, brace), Pos("(*", line));
+    if (op == FirstPosition(0, 0)) {
+      ++i;
+      continue;
+    }
+    if (op == slashes) {
+      line = Copy(line, 1, op - 1);
+      continue;
+    }
+    const std::string_view closer = op == brace ? "}" : "*)";
+    // Searched from the start of the line, not from the opener.
+    const int cp = Pos(closer, line);
+    if (cp > 0) {
+      const int dollar = Pos("$", line);
+      if (dollar > 0 && dollar < cp) {
+        ++i;
+        continue;
+      }
+      const int e = cp + Length(closer) - 1;
+      if (e > op)
+        BlankSpan(line, op, e);
+      else
+        BlankSpan(line, 1, e);
+      continue;
+    }
+    const int closerLine = FindCloserLine(lines, i, closer);
+    // Never closed: everything after the opener is the comment; leave it to the text pass.
+    if (closerLine < 0) return;
+    bool holdsDirective = false;
+    for (int j = i; j < closerLine && !holdsDirective; ++j) holdsDirective = Holds(lines[static_cast<size_t>(j)], '$');
+    if (holdsDirective) {
+      i = closerLine + 1;
+      continue;
+    }
+    line = Copy(line, 1, op - 1);
+    for (int j = i + 1; j < closerLine; ++j) lines[static_cast<size_t>(j)].clear();
+    std::string& last = lines[static_cast<size_t>(closerLine)];
+    if (op == brace && Holds(last, '$'))
+      last = "{ " + last;  // the remnant becomes a whole comment, so the directive after it stays
+    else
+      last = CopyFrom(last, Pos(closer, last) + Length(closer));
+    i = closerLine;
+  }
+}
+
+std::string StripTextComments(TInstrumentContext& context, std::string_view text, const StringList& openers,
+                              const StringList& closers) {
+  std::string r(text);
+  const int kinds = std::min({static_cast<int>(openers.size()), static_cast<int>(closers.size()), kMaxCommentKinds});
+  std::vector<TNextOccurrence> nextOpener;
+  for (int k = 0; k < kinds; ++k) nextOpener.emplace_back(openers[static_cast<size_t>(k)]);
+  TNextOccurrence nextQuote("'");
+
+  int start = 1;
+  int quotePos = 0;
+  int openPos = -1;
+  int kind = 0;
+  auto find = [&] {
+    quotePos = nextQuote.From(r, start);
+    openPos = -1;
+    for (int k = 0; k < kinds; ++k) {
+      const int p = nextOpener[static_cast<size_t>(k)].From(r, start);
+      if (p > 0 && (openPos < 0 || p < openPos)) {
+        openPos = p;
+        kind = k;
+      }
+    }
+  };
+
+  find();
+  int handled = 0;
+  while (openPos > 0) {
+    if (quotePos > 0 && quotePos < openPos) {
+      const int e = EndOfStringLiterals(r, quotePos, openPos);
+      // A literal that never closes: the rest of the text is its contents.
+      if (e == 0) break;
+      start = e + 1;
+    } else {
+      const std::string& opener = openers[static_cast<size_t>(kind)];
+      const std::string& closer = closers[static_cast<size_t>(kind)];
+      const int cp = PosFrom(closer, r, openPos + Length(opener));
+      if (cp < 1) break;  // an unterminated comment: it and the rest stay as they are
+      const int end = cp + Length(closer) - 1;
+      const std::string_view comment(r.data() + (openPos - 1), static_cast<size_t>(end - openPos + 1));
+      const bool holdsDirective = Holds(comment, '$');
+      if (holdsDirective && comment.find_first_of("\r\n") != std::string_view::npos) {
+        const std::string inserted = ReflowDirective(comment, opener, closer) + std::string(kBreakMarker);
+        const int delta = Length(inserted) - Length(comment);
+        r.replace(static_cast<size_t>(openPos - 1), comment.size(), inserted);
+        for (auto& next : nextOpener) next.Replaced(openPos, end, delta);
+        nextQuote.Replaced(openPos, end, delta);
+        start = openPos + Length(inserted);
+      } else {
+        if (!holdsDirective) BlankSpan(r, openPos, end);
+        start = end + 1;
+      }
+    }
+    find();
+    if (++handled % kCommentsPerProgress == 0) {
+      context.ProcessMessages();
+      if (context.Cancelled()) break;
+    }
+  }
+  return r;
+}
+
+std::string StripComments(TInstrumentContext& context, StringList& lines) {
+  StripLineComments(context, lines);
+  std::string text = Trim(JoinLines(lines));
+  if (context.Cancelled() || text.empty()) return text;
+  static const StringList kOpeners{"{", "(*", "//"};
+  static const StringList kClosers{"}", "*)", "\r"};
+  return StripTextComments(context, text, kOpeners, kClosers);
+}
+
+}  // namespace qv

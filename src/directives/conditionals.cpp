@@ -1,0 +1,278 @@
+#include "directives/conditionals.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "directives/comments.h"
+#include "directives/directive_lines.h"
+#include "instrument/lexical.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "shell/wizard_host.h"
+
+namespace qv {
+
+namespace {
+
+/// One spelling for every name of a file, so that an include of "unit1.pas" is known to be
+/// the "Unit1.pas" being prepared.
+std::string FileIdentity(const std::string& path) {
+  const std::string existing = ResolveExistingPath(path);
+  return ExpandFileName(existing.empty() ? path : existing);
+}
+
+/// The lines of one file while its conditionals are resolved: those before the current line
+/// are final, the rest wait on a stack (the current line on top), so that removing lines and
+/// expanding includes in place costs no more than the lines themselves.
+class TResolution {
+ public:
+  TResolution(TDirectiveContext& context, const std::string& path, StringList& lines, int index)
+      : m_context(context), m_path(path) {
+    index = std::clamp(index, 0, static_cast<int>(lines.size()));
+    m_done.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + index));
+    for (auto it = lines.rbegin(); it != lines.rend() - index; ++it) m_pending.push_back({std::move(*it), false});
+    m_includeChain.push_back(FileIdentity(path));
+  }
+
+  /// Puts everything back into lines; returns the index of the current line.
+  int Finish(StringList& lines) {
+    const int index = static_cast<int>(m_done.size());
+    lines = std::move(m_done);
+    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+      if (!it->endOfInclude) lines.push_back(std::move(it->text));
+    m_pending.clear();
+    return index;
+  }
+
+  /// True while a line is left; leaves the include files whose lines have all been seen.
+  bool HasLine() {
+    while (!m_pending.empty() && m_pending.back().endOfInclude) {
+      m_pending.pop_back();
+      m_includeChain.pop_back();
+    }
+    return !m_pending.empty();
+  }
+  const std::string& Current() const { return m_pending.back().text; }
+  void Keep() {
+    m_done.push_back(std::move(m_pending.back().text));
+    m_pending.pop_back();
+  }
+  void Remove() { m_pending.pop_back(); }
+  void KeepIf(bool active) { active ? Keep() : Remove(); }
+
+  /// Replaces the current line by the include file's lines; raises EIncludeError when it
+  /// cannot be expanded.
+  void ExpandInclude(std::string name, const std::string& defines);
+
+ private:
+  [[noreturn]] void Fail(const std::string& fileName, const std::string& message, int flags);
+
+  struct TPendingLine {
+    std::string text;
+    bool endOfInclude;  ///< no line: the include file above it ends here
+  };
+  TDirectiveContext& m_context;
+  const std::string& m_path;
+  StringList m_done;
+  std::vector<TPendingLine> m_pending;
+  StringList m_includeChain;  ///< the file itself, then the include files being expanded
+};
+
+void TResolution::Fail(const std::string& fileName, const std::string& message, int flags) {
+  m_context.WriteWorkLog("   Error including " + ExtractFileName(fileName));
+  m_context.ShowUserMessage(message, kMessageCaption, flags);
+  m_context.CloseWizard();
+  throw EIncludeError("Error including '" + fileName + "'");
+}
+
+void TResolution::ExpandInclude(std::string name, const std::string& defines) {
+  if (Pos(".", name) == 0) name += ".pas";
+  if (std::string found = m_context.LocateSourceFile(name, m_path, ".pas"); !found.empty())
+    name = found;
+  else if (!IsRootedPath(name) && !m_context.ProjectDir().empty())
+    // The directory the user browsed to the project from, rather than wherever the program
+    // happened to be started.
+    name = IncludeTrailingSeparator(m_context.ProjectDir()) + name;
+
+  const std::string identity = FileIdentity(name);
+  if (std::find(m_includeChain.begin(), m_includeChain.end(), identity) != m_includeChain.end())
+    Fail(name,
+         "The source file '" + ExtractFileName(m_path) + "' includes '" + ExtractFileName(name) +
+             "' within itself.  Please remove the circular $INCLUDE directive and try again.",
+         kMbIconWarning);
+
+  StringList included;
+  try {
+    m_context.LoadTextLines(included, name);
+  } catch (const EFileError&) {
+    Fail(name,
+         "The source file '" + ExtractFileName(m_path) + "'" + " uses an $INCLUDE directive to compile the " +
+             " following file: " + "\r\r" + "\t" + ExtractFileName(name) + "\r\r" +
+             "This included file could not be opened by Quorvex.  " +
+             "  Please verify the correct path in your source file and try again.",
+         kMbOk);
+  }
+  // A byte-order mark is no text of the including file.
+  RemoveByteOrderMark(included);
+  m_context.WriteWorkLog("   Included " + name);
+  PreprocessLines(m_context, included, name, defines, true);
+
+  Remove();
+  m_pending.push_back({std::string(), true});
+  for (auto it = included.rbegin(); it != included.rend(); ++it) m_pending.push_back({std::move(*it), false});
+  m_includeChain.push_back(identity);
+}
+
+struct TLevel {
+  bool active;
+  bool enclosingActive;
+  /// A block the compiler decides ($IFOPT, $IF): its directive lines stay and invert nothing.
+  bool carried;
+};
+
+void ResolveLevels(TResolution& resolution, std::string& defines, bool active, bool enclosingActive) {
+  std::vector<TLevel> levels{{active, enclosingActive, false}};
+  while (resolution.HasLine()) {
+    TLevel& level = levels.back();
+    const std::string& line = resolution.Current();
+    const std::string name = line.find('$') == std::string::npos ? std::string() : BraceDirectiveName(line);
+    std::string argument;
+    if (name.empty()) {
+      resolution.KeepIf(level.active);
+    } else if (name == "i" || name == "include") {
+      MatchDirective(name, line, argument);
+      if (level.active)
+        resolution.ExpandInclude(argument, defines);
+      else
+        resolution.Remove();
+    } else if (name == "define" || name == "undef") {
+      MatchDirective(name, line, argument);
+      if (level.active) (name == "define" ? DefineSymbol : UndefineSymbol)(argument, defines);
+      resolution.KeepIf(level.active);
+    } else if (name == "else" && !level.carried) {
+      resolution.Remove();
+      if (level.enclosingActive) level.active = !level.active;
+    } else if (name == "endif" && !level.carried) {
+      resolution.Remove();
+      levels.pop_back();
+      if (levels.empty()) return;  // an $ENDIF with no open level ends the file's resolution
+    } else if (name == "ifdef" || name == "ifndef") {
+      MatchDirective(name, line, argument);
+      resolution.Remove();
+      const bool condition = IsSymbolDefined(argument, defines) == (name == "ifdef");
+      levels.push_back({condition && level.active, level.active, false});
+    } else if (name == "ifopt" || name == "if") {
+      const bool keep = level.active;
+      resolution.KeepIf(keep);
+      levels.push_back({keep, keep, true});
+    } else if (level.carried && (name == "endif" || name == "ifend")) {
+      resolution.KeepIf(level.active);
+      levels.pop_back();
+    } else {
+      resolution.KeepIf(level.active);
+    }
+  }
+}
+
+}  // namespace
+
+/// The lower-case text after the brace and the dollar sign (blanks around them dropped), or
+/// nothing when line is no brace-form directive.
+static std::optional<std::string> DirectiveText(std::string_view line) {
+  std::string s = Trim(LowerCase(line));
+  if (!StartsWith(s, "{")) return std::nullopt;
+  s = Trim(CopyFrom(s, 2));
+  if (!StartsWith(s, "$")) return std::nullopt;
+  return Trim(CopyFrom(s, 2));
+}
+
+std::string BraceDirectiveName(std::string_view line) {
+  std::optional<std::string> s = DirectiveText(line);
+  const size_t end = s ? s->find_first_of(" }") : std::string::npos;
+  if (end == std::string::npos || end == 0) return {};
+  s->resize(end);
+  return *s;
+}
+
+bool MatchDirective(std::string_view directive, std::string_view line, std::string& argument) {
+  std::string d = LowerCase(directive);
+  if (StartsWith(d, "$")) d.erase(0, 1);
+  const std::optional<std::string> text = DirectiveText(line);
+  if (!text) return false;
+  const std::string& s = *text;
+  const std::string head = Copy(s, 1, Length(d) + 1);
+  if (head != d + " " && head != d + "}") return false;
+
+  std::string a = Trim(CopyFrom(s, Length(d) + 1));
+  if (EndsWith(a, "}")) a = Trim(Copy(a, 1, Length(a) - 1));
+  if (StartsWith(a, "'")) {
+    a = Trim(CopyFrom(a, 2));
+    if (const int q = Pos("'", a)) a = Copy(a, 1, q - 1);
+  } else if (const int b = Pos(" ", a)) {
+    a = Copy(a, 1, b - 1);
+  }
+  argument = a;
+  return true;
+}
+
+static std::string Delimited(std::string_view symbol) { return ";" + LowerCase(Trim(symbol)) + ";"; }
+
+bool IsSymbolDefined(std::string_view symbol, std::string_view defines) {
+  return Pos(Delimited(symbol), LowerCase(defines)) > 0;
+}
+
+void DefineSymbol(std::string_view symbol, std::string& defines) {
+  if (IsSymbolDefined(symbol, defines)) return;
+  if (defines.empty()) defines = ";";  // keep the list's form when it starts out empty
+  defines += LowerCase(Trim(symbol)) + ";";
+}
+
+void UndefineSymbol(std::string_view symbol, std::string& defines) {
+  const std::string delimited = Delimited(symbol);
+  if (const int p = Pos(delimited, LowerCase(defines))) defines.erase(static_cast<size_t>(p - 1), delimited.size() - 1);
+}
+
+void ResolveConditionals(TDirectiveContext& context, const std::string& path, StringList& lines, int& index,
+                         std::string& defines, bool active, bool enclosingActive) {
+  TResolution resolution(context, path, lines, index);
+  try {
+    ResolveLevels(resolution, defines, active, enclosingActive);
+  } catch (...) {
+    index = resolution.Finish(lines);
+    throw;
+  }
+  index = resolution.Finish(lines);
+}
+
+void RewriteLinkDirectives(TDirectiveContext& context, StringList& lines, const std::string& path,
+                           const StringList& directives) {
+  const std::string dir = ExtractFilePath(path);
+  for (std::string& line : lines) {
+    if (line.find('$') == std::string::npos) continue;
+    for (const std::string& name : directives) {
+      std::string argument;
+      // A link directive without a name names nothing to point at.
+      if (!MatchDirective(name, line, argument) || argument.empty()) continue;
+      std::string found = context.LocateSourceFile(argument, dir, ExtractFileExt(argument));
+      if (found.empty()) found = dir + argument;
+      line = context.Is32Bit() ? "{" + name + " '" + found + "' }"
+                               : "{" + name + " " + context.ShortFileName(found) + " }";
+    }
+  }
+}
+
+void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::string& path, std::string defines,
+                     bool isInclude) {
+  std::string text = StripComments(context, lines);
+  if (context.Cancelled()) return;
+  text = BlankChars(text, "\t\v\f");
+  lines = SplitLines(text);
+  SplitDirectiveLines(lines);
+  if (isInclude) return;
+  int index = 0;
+  ResolveConditionals(context, path, lines, index, defines, true, true);
+  RewriteLinkDirectives(context, lines, path, {"$L", "$LINK"});
+}
+
+}  // namespace qv

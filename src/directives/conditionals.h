@@ -1,0 +1,47 @@
+#pragma once
+/// Conditional compilation, include files and link directives: a file's lines reduced to the
+/// text the compiler will see for the project's symbols.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "directives/directive_context.h"
+#include "platform/strings.h"
+
+namespace qv {
+
+/// Raised when an include file cannot be expanded (it cannot be opened, or it includes
+/// itself); the user has been told and the wizard closed before.
+class EIncludeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Comments removed, lines re-split, then (unless isInclude) conditionals resolved, include
+/// files expanded and link directives rewritten. defines is ";" + lower-case symbols + ";".
+/// Raises EIncludeError when an include file cannot be expanded.
+void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::string& path, std::string defines,
+                     bool isInclude);
+
+/// One block level from line index on, nested levels recursively; index ends on the line
+/// after the level's $ENDIF (or past the last line).
+void ResolveConditionals(TDirectiveContext& context, const std::string& path, StringList& lines, int& index,
+                         std::string& defines, bool active, bool enclosingActive);
+
+/// True when line is the brace-form directive (name followed by a blank or "}"); argument is
+/// its lower-case first word, or its quoted text.
+bool MatchDirective(std::string_view directive, std::string_view line, std::string& argument);
+/// The lower-case name (without "$") of the brace-form directive that line is, by the same
+/// reading as MatchDirective; empty when it is none.
+std::string BraceDirectiveName(std::string_view line);
+
+bool IsSymbolDefined(std::string_view symbol, std::string_view defines);
+void DefineSymbol(std::string_view symbol, std::string& defines);
+void UndefineSymbol(std::string_view symbol, std::string& defines);
+
+/// Every link directive of the given names made to name its object file by its full path.
+void RewriteLinkDirectives(TDirectiveContext& context, StringList& lines, const std::string& path,
+                           const StringList& directives);
+
+}  // namespace qv

@@ -1,0 +1,7 @@
+program Main;
+
+uses Cond;
+
+begin
+  Writeln(Describe);
+end.

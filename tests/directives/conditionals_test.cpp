@@ -1,0 +1,227 @@
+#include "directives/conditionals.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/test_context.h"
+
+namespace qv {
+namespace {
+
+struct TMatchCase {
+  const char* directive;
+  const char* line;
+  bool matches;
+  const char* argument;
+};
+
+TEST(MatchDirectiveTest, NamesArgumentsAndSwitches) {
+  const TMatchCase cases[] = {
+      {"$I", "{$I defs.inc}", true, "defs.inc"},
+      {"$I", "  {$I Defs}  ", true, "defs"},
+      {"$I", "{$I+}", false, ""},
+      {"$I", "{$I-}", false, ""},
+      {"$I", "{$IFDEF X}", false, ""},
+      {"$I", "{$INCLUDE x}", false, ""},
+      {"$INCLUDE", "{ $INCLUDE 'My File.inc' }", true, "my file.inc"},
+      {"$INCLUDE", "{$INCLUDE 'unclosed name}", true, "unclosed name"},
+      {"$L", "{$L+}", false, ""},
+      {"$L", "{$L-}", false, ""},
+      {"$L", "{$LINK a.obj}", false, ""},
+      {"$LINK", "{$LINK A.obj}", true, "a.obj"},
+      {"$DEFINE", "{ $DEFINE X}", true, "x"},
+      {"$DEFINE", "{$ DEFINE X}", true, "x"},
+      {"$DEFINE", "{$DEFINE X Y}", true, "x"},
+      {"$ENDIF", "{$ENDIF}", true, ""},
+      {"$ENDIF", "{$EndIf Debug}", true, "debug"},
+      {"$IFDEF", "{$IFDEF}", true, ""},
+      {"$IFDEF", "{$IFDEF", false, ""},
+      {"$IFDEF", "x := 1; {$IFDEF X}", false, ""},
+      {"$IFDEF", "(*$IFDEF X*)", false, ""},
+      {"$IFDEF", "{IFDEF X}", false, ""},
+  };
+  for (const TMatchCase& c : cases) {
+    std::string argument = "unchanged";
+    EXPECT_EQ(MatchDirective(c.directive, c.line, argument), c.matches) << c.directive << " in " << c.line;
+    if (c.matches) EXPECT_EQ(argument, c.argument) << c.directive << " in " << c.line;
+  }
+}
+
+TEST(DefineListTest, DefineUndefineAndTest) {
+  std::string defines = ";a;x;b;";
+  UndefineSymbol(" X ", defines);
+  EXPECT_EQ(defines, ";a;b;");
+  EXPECT_TRUE(IsSymbolDefined("A", defines));
+  EXPECT_TRUE(IsSymbolDefined("b", defines));
+  EXPECT_FALSE(IsSymbolDefined("x", defines));
+  DefineSymbol("X", defines);
+  DefineSymbol("x", defines);
+  EXPECT_EQ(defines, ";a;b;x;");
+  UndefineSymbol("missing", defines);
+  EXPECT_EQ(defines, ";a;b;x;");
+  // The empty symbol is defined while the list holds two semicolons in a row.
+  EXPECT_TRUE(IsSymbolDefined("", ";;"));
+  EXPECT_FALSE(IsSymbolDefined("", ";a;"));
+  EXPECT_FALSE(IsSymbolDefined("a", ";ab;"));
+}
+
+struct TResolveCase {
+  const char* name;
+  const char* defines;
+  StringList lines;
+  StringList expected;
+  friend void PrintTo(const TResolveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResolveTest : public ::testing::TestWithParam<TResolveCase> {};
+
+TEST_P(ResolveTest, PreparedLines) {
+  test::TestContext context;
+  StringList lines = GetParam().lines;
+  PreprocessLines(context, lines, "/nowhere/Unit1.pas", GetParam().defines, false);
+  EXPECT_EQ(lines, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ResolveTest,
+    ::testing::Values(
+        TResolveCase{"IfdefKeepsFirstBranch", ";debug;trace;",
+                     {"a;", "{$IFDEF Debug}", "b;", "{$ELSE}", "c;", "{$ENDIF}", "d;"}, {"a;", "b;", "d;"}},
+        TResolveCase{"IfndefKeepsElseBranch", ";debug;trace;",
+                     {"a;", "{$IFNDEF TRACE}", "b;", "{$ELSE}", "c;", "{$ENDIF}", "d;"}, {"a;", "c;", "d;"}},
+        TResolveCase{"DefineSeenLaterAndKept", ";;",
+                     {"{$DEFINE X}", "{$IFDEF x}", "b;", "{$ENDIF}"}, {"{$DEFINE X}", "b;"}},
+        TResolveCase{"UndefInTheMiddle", ";a;x;b;",
+                     {"{$UNDEF X}", "{$IFDEF A}", "a;", "{$ENDIF}", "{$IFDEF X}", "x;", "{$ENDIF}", "{$IFDEF B}", "b;",
+                      "{$ENDIF}", "{$DEFINE X}", "{$IFDEF X}", "again;", "{$ENDIF}"},
+                     {"{$UNDEF X}", "a;", "b;", "{$DEFINE X}", "again;"}},
+        TResolveCase{"DirectivesInInactiveBranchDoNothing", ";y;",
+                     {"{$IFDEF NO}", "{$DEFINE X}", "{$UNDEF Y}", "{$I missing.inc}", "{$ENDIF}", "{$IFDEF X}", "x;",
+                      "{$ENDIF}", "{$IFDEF Y}", "y;", "{$ENDIF}"},
+                     {"y;"}},
+        TResolveCase{"InnerLevelOfInactiveLevelStaysInactive", ";b;",
+                     {"a;", "{$IFDEF A}", "{$IFDEF B}", "1;", "{$ELSE}", "2;", "{$ENDIF}", "3;", "{$ELSE}", "4;",
+                      "{$IFNDEF B}", "5;", "{$ELSE}", "6;", "{$ENDIF}", "{$ENDIF}", "z;"},
+                     {"a;", "4;", "6;", "z;"}},
+        TResolveCase{"ElseFollowedByIfdef", ";b;",
+                     {"{$IFDEF A}", "a;", "{$ELSE}", "{$IFDEF B}", "b;", "{$ENDIF}", "{$ENDIF}", "z;"}, {"b;", "z;"}},
+        TResolveCase{"MissingEndifInInactiveLevel", ";;", {"a;", "{$IFDEF A}", "b;", "c;"}, {"a;"}},
+        TResolveCase{"StrayEndifEndsTheResolution", ";;",
+                     {"a;", "{$ENDIF}", "{$IFDEF Z}", "b;", "{$ENDIF}"}, {"a;", "{$IFDEF Z}", "b;", "{$ENDIF}"}},
+        TResolveCase{"StrayElseInvertsTheTopLevel", ";;", {"a;", "{$ELSE}", "b;", "{$ELSE}", "c;"}, {"a;", "c;"}},
+        TResolveCase{"IfdefWithoutSymbol", ";;", {"{$IFDEF}", "a;", "{$ENDIF}"}, {"a;"}},
+        TResolveCase{"BlankAfterBrace", ";;", {"{ $DEFINE X}", "{$IFDEF X}", "a;", "{$ENDIF}"}, {"{ $DEFINE X}", "a;"}},
+        TResolveCase{"TabsVerticalTabsAndFormFeeds", ";;", {"s := 'a\tb';\v", "\fx;"}, {"s := 'a b'; ", " x;"}},
+        TResolveCase{"SwitchesStay", ";;", {"{$I+}", "{$I-}", "{$L+}", "{$L-}", "x;"},
+                     {"{$I+}", "{$I-}", "{$L+}", "{$L-}", "x;"}},
+        TResolveCase{"ParenStarFormPassesThrough", ";;", {"(*$IFDEF A*)", "a;", "(*$ENDIF*)"},
+                     {"(*$IFDEF A*)", "a;", "(*$ENDIF*)"}},
+        // $IFOPT and $IF blocks stay for the compiler; their $ELSE and $ENDIF are their own.
+        TResolveCase{"IfoptInsideActiveIfdef", ";a;",
+                     {"{$IFDEF A}", "{$IFOPT R+}", "{$IFDEF B}", "b;", "{$ENDIF}", "r;", "{$ELSE}", "n;", "{$ENDIF}",
+                      "a;", "{$ELSE}", "na;", "{$ENDIF}", "z;"},
+                     {"{$IFOPT R+}", "r;", "{$ELSE}", "n;", "{$ENDIF}", "a;", "z;"}},
+        TResolveCase{"IfoptInsideInactiveIfdef", ";;",
+                     {"{$IFDEF A}", "{$IFOPT R+}", "r;", "{$ELSE}", "n;", "{$ENDIF}", "a;", "{$ELSE}", "na;",
+                      "{$ENDIF}", "z;"},
+                     {"na;", "z;"}},
+        TResolveCase{"IfBlockCarriedThrough", ";a;",
+                     {"{$IFDEF A}", "{$IF Defined(X) and (Y > 1)}", "x;", "{$ELSEIF Defined(Z)}", "{$IFNDEF A}", "no;",
+                      "{$ENDIF}", "z;", "{$ELSE}", "e;", "{$IFEND}", "{$IF Y}", "y;", "{$ENDIF}", "a;", "{$ENDIF}",
+                      "end."},
+                     {"{$IF Defined(X) and (Y > 1)}", "x;", "{$ELSEIF Defined(Z)}", "z;", "{$ELSE}", "e;",
+                      "{$IFEND}", "{$IF Y}", "y;", "{$ENDIF}", "a;", "end."}},
+        // Several directives of one line each get their own line first.
+        TResolveCase{"OneLineConditional", ";;",
+                     {"x := 1; {$IFDEF WIN32} y := 2; {$ELSE} y := 3; {$ENDIF} z := 4;", "w;"},
+                     {"x := 1; ", " y := 3; ", " z := 4;", "w;"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class IncludeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_context.m_strProjectDir = m_dir.Path(); }
+  /// Prepares the lines of Unit1.pas in the temporary directory.
+  StringList Prepare(const StringList& lines, const std::string& defines = ";;") {
+    StringList result = lines;
+    PreprocessLines(m_context, result, m_dir / "Unit1.pas", defines, false);
+    return result;
+  }
+  test::TempDir m_dir;
+  test::TestContext m_context;
+};
+
+TEST_F(IncludeTest, ExpandedInPlaceAndResolvedWithTheIncludingFilesList) {
+  test::WriteFile(m_dir / "defs.pas", "{$DEFINE FromInc} { gone }\r\n{$IFDEF Outer}\r\nouter;\r\n{$ENDIF}\r\n{$I nested.inc}\r\n");
+  test::WriteFile(m_dir / "nested.inc", "{$IFDEF FROMINC}\r\nnested;\r\n{$ENDIF}\r\n");
+  test::WriteFile(m_dir / "my defs.inc", "\xEF\xBB\xBFquoted;\r\n");
+  test::WriteFile(m_dir / "empty.inc", "");
+  const StringList prepared = Prepare(
+      {"a;", "{$I defs}", "{$IFDEF FromInc}", "seen;", "{$ENDIF}", "{$INCLUDE 'My Defs.inc'}", "{$I empty.inc}",
+       "{$I nested.inc}", "z;"},
+      ";outer;");
+  EXPECT_EQ(prepared, (StringList{"a;", "{$DEFINE FromInc} ", "", "      ", "outer;", "nested;", "seen;", "quoted;",
+                                  "nested;", "z;"}));
+  EXPECT_EQ(m_context.m_slLog, (StringList{"   Included " + m_dir / "defs.pas", "   Included " + m_dir / "nested.inc",
+                                           "   Included " + m_dir / "my defs.inc", "   Included " + m_dir / "empty.inc",
+                                           "   Included " + m_dir / "nested.inc"}));
+  EXPECT_TRUE(m_context.m_messages.empty());
+}
+
+TEST_F(IncludeTest, ThatCannotBeOpenedStopsWithItsMessage) {
+  try {
+    Prepare({"a;", "{$I Missing}", "z;"});
+    FAIL() << "no error raised";
+  } catch (const EIncludeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Error including '" + m_dir / "missing.pas" + "'");
+  }
+  ASSERT_EQ(m_context.m_messages.size(), 1u);
+  EXPECT_EQ(m_context.m_messages[0].text,
+            "The source file 'Unit1.pas' uses an $INCLUDE directive to compile the  following file: \r\r\tmissing.pas"
+            "\r\rThis included file could not be opened by Quorvex.    Please verify the correct path in your source "
+            "file and try again.");
+  EXPECT_EQ(m_context.m_messages[0].caption, "Quorvex for Delphi");
+  EXPECT_EQ(m_context.m_messages[0].flags, 0);
+  EXPECT_EQ(m_context.m_slLog.front(), "   Error including missing.pas");
+  EXPECT_EQ(m_context.m_iCloseCount, 1);
+}
+
+TEST_F(IncludeTest, IncludingItselfStopsInsteadOfGrowingWithoutEnd) {
+  test::WriteFile(m_dir / "a.inc", "a;\r\n{$I b.inc}\r\n");
+  test::WriteFile(m_dir / "b.inc", "b;\r\n{$I a.inc}\r\n");
+  test::WriteFile(m_dir / "twice.inc", "t;\r\n");
+  test::WriteFile(m_dir / "Unit1.pas", "{$I Unit1.pas}\r\n");
+  struct TCase {
+    StringList lines;
+    std::string include;
+  };
+  for (const TCase& c : {TCase{{"{$I twice.inc}", "{$I twice.inc}", "{$I a.inc}"}, "a.inc"},
+                         TCase{{"{$I Unit1.pas}"}, "unit1.pas"}}) {
+    m_context = test::TestContext();
+    m_context.m_strProjectDir = m_dir.Path();
+    EXPECT_THROW(Prepare(c.lines), EIncludeError) << c.include;
+    ASSERT_EQ(m_context.m_messages.size(), 1u) << c.include;
+    EXPECT_EQ(m_context.m_messages[0].text, "The source file 'Unit1.pas' includes '" + c.include +
+                                                "' within itself.  Please remove the circular $INCLUDE directive and "
+                                                "try again.");
+    EXPECT_EQ(m_context.m_messages[0].flags, 48);
+    EXPECT_EQ(m_context.m_slLog[m_context.m_slLog.size() - 4], "   Error including " + c.include);
+    EXPECT_EQ(m_context.m_iCloseCount, 1);
+  }
+}
+
+TEST_F(IncludeTest, LinkDirectivesNameTheirObjectFileByItsFullPath) {
+  test::WriteFile(m_dir / "util.obj", "");
+  const StringList lines{"{$L Util.obj}", "{$LINK 'util.obj'}", "{$L other.obj}", "{$L+}", "{$L}", "x; {$L util.obj} y;"};
+  const std::string util = m_dir / "util.obj";
+  const std::string other = m_dir / "other.obj";
+  EXPECT_EQ(Prepare(lines), (StringList{"{$L '" + util + "' }", "{$LINK '" + util + "' }", "{$L '" + other + "' }",
+                                        "{$L+}", "{$L}", "x; ", "{$L '" + util + "' }", " y;"}));
+  m_context.m_b32Bit = false;
+  EXPECT_EQ(Prepare(lines), (StringList{"{$L " + util + " }", "{$LINK " + util + " }", "{$L " + other + " }", "{$L+}",
+                                        "{$L}", "x; ", "{$L " + util + " }", " y;"}));
+}
+
+}  // namespace
+}  // namespace qv
