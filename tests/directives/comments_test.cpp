@@ -125,6 +125,7 @@ TEST(StripCommentsTest, CancelDuringLinePassSkipsTheRest) {
   EXPECT_EQ(lines[199], "x; \n\r   ");
   EXPECT_EQ(lines[200], "x; { c }");
   EXPECT_EQ(lines[449], "x; { c }");
+  EXPECT_NE(text.find("x; { c }"), std::string::npos);  // and no text pass
 }
 
 TEST(StripCommentsTest, CancelDuringTextPassStopsAfter20Comments) {

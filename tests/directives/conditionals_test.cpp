@@ -45,7 +45,9 @@ TEST(MatchDirectiveTest, NamesArgumentsAndSwitches) {
   for (const TMatchCase& c : cases) {
     std::string argument = "unchanged";
     EXPECT_EQ(MatchDirective(c.directive, c.line, argument), c.matches) << c.directive << " in " << c.line;
-    if (c.matches) EXPECT_EQ(argument, c.argument) << c.directive << " in " << c.line;
+    if (c.matches) {
+      EXPECT_EQ(argument, c.argument) << c.directive << " in " << c.line;
+    }
   }
 }
 
