@@ -1,0 +1,200 @@
+// The compiled profiler run-time units, driven by hand-written programs that call Profiler
+// exactly as prepared code does, compiled with Free Pascal and run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "e2e/profiling_support.h"
+
+namespace qv::test {
+namespace {
+
+const std::string kRuntimeFixtures = std::string(QUORVEX_TEST_DATA_DIR) + "/e2e/runtime/";
+
+/// A fixture program copied into a temporary directory with the compiled run-time unit
+/// (QVCPU32, or QVCPU16 with the sources' unit name changed to it) and compiled there.
+class RuntimeProgram {
+ public:
+  RuntimeProgram(const std::string& fixture, const std::string& program, const std::string& unit = "QVCPU32")
+      : m_program(program) {
+    for (const std::string& file : {program + ".dpr", std::string("QVFNLST.pas")}) {
+      std::string text = ReadFile(kRuntimeFixtures + fixture + "/" + file);
+      for (size_t p = 0; (p = text.find("QVCPU32", p)) != std::string::npos; p += unit.size()) text.replace(p, 7, unit);
+      WriteFile(m_dir / file, text);
+    }
+    const auto files = RuntimeUnitFiles(unit);
+    for (const auto& f : files) CopyFileTo(f, m_dir / f.substr(f.rfind('/') + 1));
+    const TRunResult compiled = CompileWithFpc(m_dir / (program + ".dpr"));
+    EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
+  }
+  TRunResult Run(const std::vector<std::string>& args = {}) const { return RunChecked(m_dir.Path(), "./" + m_program, args); }
+  TRunResult RunUnchecked(const std::vector<std::string>& args = {}) const {
+    std::vector<std::string> argv{"./" + m_program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, m_dir.Path());
+  }
+  std::vector<TResultDump> Results() const { return ParseResultsFile(ReadFile(m_dir / "results.txt")); }
+
+ private:
+  TempDir m_dir;
+  std::string m_program;
+};
+
+class RuntimeUnits : public ::testing::TestWithParam<std::string> {};
+
+// Calls.dpr dumps five times, once per sort order; its routine times are spun on the wall
+// clock so that each order ranks Wal, Xen, Yak and Zed differently.
+TEST_P(RuntimeUnits, CountsTimesSortsAndBreaksDownCalls) {
+  const RuntimeProgram calls("calls", "Calls", GetParam());
+  const TRunResult run = calls.Run({"overwrite"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const auto dumps = calls.Results();
+  ASSERT_EQ(dumps.size(), 5u);
+
+  const std::vector<std::string> four = {"Wal", "Xen", "Yak", "Zed"};
+  const std::vector<std::vector<std::string>> expectedOrder = {
+      {"Yak", "Zed", "Wal", "Xen"},  // own time
+      {"Xen", "Yak", "Zed", "Wal"},  // own + callee time
+      {"Yak", "Wal", "Xen", "Zed"},  // hit count; Wal and Xen tie at 2 and go by name
+      {"Wal", "Xen", "Yak", "Zed"},  // name
+      {"Zed", "Wal", "Yak", "Xen"},  // average per call
+  };
+  const std::map<std::string, long> hits = {{"Wal", 2},       {"Xen", 2},       {"Yak", 20},     {"Zed", 1},
+                                            {"Fib", 177},     {"Leaf", 177},    {"Loop", 3},     {"Empty1", 100000},
+                                            {"Empty2", 100000}, {"Empty3", 100000}};
+  for (int mode = 0; mode < 5; ++mode) {
+    SCOPED_TRACE("sort mode " + std::to_string(mode));
+    const TResultDump& d = dumps[mode];
+    EXPECT_EQ(d.sortOrder, kSortOrderNames[mode]);
+    EXPECT_NE(d.program.find("Calls"), std::string::npos);
+    EXPECT_TRUE(std::regex_match(d.written, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << d.written;
+    EXPECT_EQ(d.Order(four), expectedOrder[mode]);
+    for (const auto& [name, count] : hits) {
+      ASSERT_NE(d.Row(name), nullptr) << name;
+      EXPECT_EQ(d.Row(name)->hits, count) << name;
+    }
+    // Only the first dump leaves out the registered routine that never ran.
+    EXPECT_EQ(d.Row("Vex") != nullptr, mode > 0);
+    if (mode > 0 && d.Row("Vex")) {
+      EXPECT_EQ(d.Row("Vex")->hits, 0);
+    }
+    EXPECT_EQ(d.rows.size(), hits.size() + (mode > 0 ? 1 : 0));
+
+    double ownSum = 0, shareSum = 0;
+    for (const auto& r : d.rows) {
+      ownSum += r.own;
+      shareSum += r.share;
+      EXPECT_LE(r.own, r.total + 0.002) << r.name;
+    }
+    EXPECT_NEAR(ownSum, d.totalTime, 0.001 * d.rows.size() + 0.001);
+    EXPECT_NEAR(shareSum, 100.0, 0.01 * d.rows.size());
+  }
+
+  const TResultDump& d = dumps[0];
+  // Recursion: Fib's time with callees is every Fib call's own time plus Leaf's, once.
+  EXPECT_NEAR(d.Row("Fib")->total, d.Row("Fib")->own + d.Row("Leaf")->total, 0.003);
+  EXPECT_NEAR(d.Row("Xen")->total, d.Row("Xen")->own + d.Row("Yak")->total + d.Row("Wal")->total + d.Row("Zed")->total,
+              0.005);
+  ASSERT_TRUE(d.hasBreakdown);
+  const std::map<std::string, std::map<std::string, long>> breakdown = {
+      {"Xen", {{"Yak", 20}, {"Wal", 2}, {"Zed", 1}}},
+      {"Fib", {{"Fib", 176}, {"Leaf", 177}}},
+      {"Loop", {{"Empty1", 100000}, {"Empty2", 100000}, {"Empty3", 100000}}},
+  };
+  EXPECT_EQ(d.CallCounts(), breakdown);
+  // The callees are listed in the dump's sort order too.
+  std::vector<std::string> xenCallees;
+  for (const auto& c : d.breakdown.at("Xen")) xenCallees.push_back(c.callee);
+  EXPECT_EQ(xenCallees, (std::vector<std::string>{"Yak", "Zed", "Wal"}));
+
+  // The probes' cost is taken off: 100000 calls of an empty routine take a noticeable time
+  // from outside, but the routine itself shows next to nothing. The best of three rounds
+  // keeps a preempted round from deciding.
+  std::smatch m;
+  std::string out = run.output;
+  double bestRatio = 1e9;
+  for (int round = 1; std::regex_search(out, m, std::regex(R"(round (\d) us ([0-9.]+))")); ++round) {
+    const double outside = std::stod(m[2]);
+    bestRatio = std::min(bestRatio, d.Row("Empty" + std::string(m[1]))->own / outside);
+    out = m.suffix();
+  }
+  EXPECT_LT(bestRatio, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUnits, RuntimeUnits, ::testing::Values("QVCPU32", "QVCPU16"));
+
+TEST(RuntimeUnit, AppendsOrOverwritesTheResultsFile) {
+  const RuntimeProgram calls("calls", "Calls");
+  const std::vector<std::pair<std::vector<std::string>, size_t>> runs = {
+      {{"overwrite"}, 5}, {{}, 10}, {{}, 15}, {{"overwrite"}, 5}};
+  for (const auto& [args, dumps] : runs) {
+    const TRunResult run = calls.Run(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(calls.Results().size(), dumps);
+  }
+}
+
+// Stop.dpr halts inside Inner, called by Outer, after writing the results the way a
+// rewritten Halt statement does; the main block's own dump never runs.
+TEST(RuntimeUnit, MeasuresRoutinesStillActiveAtHalt) {
+  const RuntimeProgram stop("halt", "Stop");
+  const TRunResult run = stop.Run();
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.output.find("halting"), std::string::npos);
+  EXPECT_EQ(run.output.find("not reached"), std::string::npos);
+  const auto dumps = stop.Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  const TResultRow* outer = dumps[0].Row("Outer");
+  const TResultRow* inner = dumps[0].Row("Inner");
+  ASSERT_TRUE(outer && inner);
+  EXPECT_EQ(outer->hits, 1);
+  EXPECT_EQ(inner->hits, 1);
+  // Outer spun 20 ms itself and Inner 30 ms, both up to the moment of the dump.
+  EXPECT_GE(inner->own, 29000);
+  EXPECT_GE(outer->own, 19000);
+  EXPECT_LT(outer->own, 29000);
+  EXPECT_NEAR(outer->total, outer->own + inner->total, 0.003);
+}
+
+// Throw.dpr lets exceptions leave three probed routines; each finally part reports the exit.
+TEST(RuntimeUnit, ExceptionsKeepEntriesAndExitsBalanced) {
+  const RuntimeProgram program("exceptions", "Throw");
+  const TRunResult run = program.Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output, "caught thrown\ncaught thrown\ncaught thrown\ndone\n");
+  const auto dumps = program.Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  const std::map<std::string, long> hits = {{"Top", 3}, {"Middle", 3}, {"Thrower", 12}, {"After", 1}, {"Leaf", 4}};
+  for (const auto& [name, count] : hits) {
+    ASSERT_NE(dumps[0].Row(name), nullptr) << name;
+    EXPECT_EQ(dumps[0].Row(name)->hits, count) << name;
+  }
+  // A call stack left unbalanced by an exception would hang After and Leaf under Thrower.
+  const std::map<std::string, std::map<std::string, long>> breakdown = {
+      {"Top", {{"Middle", 3}}},
+      {"Middle", {{"Thrower", 6}, {"Leaf", 3}}},
+      {"Thrower", {{"Thrower", 6}}},
+      {"After", {{"Leaf", 1}}},
+  };
+  EXPECT_EQ(dumps[0].CallCounts(), breakdown);
+}
+
+TEST(RuntimeUnit, CheckSwitchStopsAtAnUnbalancedExit) {
+  const RuntimeProgram program("exceptions", "Throw");
+  const TRunResult checked = program.Run({"stray"});
+  EXPECT_EQ(checked.exitCode, 99);
+  EXPECT_NE(checked.output.find("ExitProc(3) with no routine active"), std::string::npos) << checked.output;
+  EXPECT_EQ(checked.output.find("done"), std::string::npos);
+
+  // Without the switch the stray exit is ignored and the results are still written.
+  const TRunResult unchecked = program.RunUnchecked({"stray"});
+  EXPECT_EQ(unchecked.exitCode, 0) << unchecked.output;
+  EXPECT_NE(unchecked.output.find("done"), std::string::npos);
+  ASSERT_EQ(program.Results().size(), 1u);
+  EXPECT_EQ(program.Results()[0].Row("After")->hits, 1);
+}
+
+}  // namespace
+}  // namespace qv::test
