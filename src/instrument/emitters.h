@@ -6,28 +6,40 @@
 
 #include "instrument/instrument_context.h"
 #include "instrument/procedure_descriptor.h"
+#include "instrument/source_lines.h"
 
 namespace qv {
 
+/// Entry probe after line i; called with no descriptor it creates the unit's
+/// ".initialization" descriptor and returns it.
 TDescriptorPtr EmitEnterProbe(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
-                              StringList& lines, int i);
+                              TSourceLines& lines, int i);
+/// Exit probe before line i; nothing without a descriptor.
 TDescriptorPtr EmitExitProbe(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
-                             StringList& lines, int i);
+                             TSourceLines& lines, int i);
+/// "try" and an empty line after a program's main begin.
 TDescriptorPtr EmitMainTry(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
-                           StringList& lines, int i);
+                           TSourceLines& lines, int i);
+/// The finally part that writes the results, before a program's "end.".
 TDescriptorPtr EmitMainEpilogue(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
-                                StringList& lines, int i);
+                                TSourceLines& lines, int i);
+/// QuorvexCleanupProc, inserted above the line before a library's main begin.
 TDescriptorPtr EmitLibraryCleanupProc(TInstrumentContext& context, TProcedureDescriptor* d,
-                                      const std::string& fileName, StringList& lines, int i);
+                                      const std::string& fileName, TSourceLines& lines, int i);
+/// Installs QuorvexCleanupProc as the exit procedure, before a library's "end.".
 TDescriptorPtr EmitLibraryExitHook(TInstrumentContext& context, TProcedureDescriptor* d,
-                                   const std::string& fileName, StringList& lines, int i);
+                                   const std::string& fileName, TSourceLines& lines, int i);
 
 /// One of the emitters above bound to a context, as the engine takes it.
 using TContextEmitter = TDescriptorPtr (*)(TInstrumentContext&, TProcedureDescriptor*, const std::string&,
-                                           StringList&, int);
+                                           TSourceLines&, int);
 TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter);
 
-/// Rewrites the Halt statement that begins on line i.
-void RewriteHaltStatement(TInstrumentContext& context, StringList& lines, int i);
+/// "Profiler.DumpResults('file', sort, uncalled, overwrite)" from the wizard's choices.
+std::string ResultsCall(TInstrumentContext& context);
+
+/// Rewrites the Halt statement that begins on line i: afterwards line i is the new
+/// statement, which writes the results first, and line i + 1 what followed the statement.
+void RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i);
 
 }  // namespace qv

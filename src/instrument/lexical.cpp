@@ -51,14 +51,31 @@ std::string NormalizeLine(std::string_view s) { return Normalize(s, "(),:\t", tr
 
 std::string NormalizeLineKeepParens(std::string_view s) { return Normalize(s, ",:\t", false); }
 
+static std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Position of the first occurrence of before + word + after in text; 0 if none. Searched
+// without building the pattern, since every line is asked about a dozen words.
+static int FindDelimited(char before, std::string_view word, char after, std::string_view text) {
+  const size_t n = word.size();
+  for (size_t p = text.find(word, 1); p != std::string_view::npos && p + n < text.size();
+       p = text.find(word, p + 1)) {
+    if (text[p - 1] == before && text[p + n] == after) return static_cast<int>(p);
+  }
+  return 0;
+}
+
 int FindKeyword(std::string_view word, std::string_view text) {
   // The delimiter before and after the word; the two "=" forms come last so that a
   // declaration such as TPoint=record is still seen, without moving any earlier answer.
   static constexpr std::array<std::pair<char, char>, 8> kWordDelimiters{{
       {' ', ' '}, {' ', ';'}, {';', ' '}, {';', ';'}, {'(', ' '}, {'(', ';'}, {'=', ' '}, {'=', ';'}}};
-  const std::string w = Trim(word);
+  const std::string_view w = TrimView(word);
   for (const auto& [before, after] : kWordDelimiters)
-    if (int p = Pos(before + w + after, text)) return p;
+    if (int p = FindDelimited(before, w, after, text)) return p;
   return 0;
 }
 
@@ -66,16 +83,18 @@ int FindInNormalizedLine(std::string_view fragment, std::string_view line) {
   return Pos(fragment, NormalizeLine(line));
 }
 
-int FindLineWithWord(std::string_view word, const StringList& lines, int startIndex) {
-  for (int i = std::max(startIndex, 0); i < static_cast<int>(lines.size()); ++i) {
-    std::string l = BlankDelimited(lines[static_cast<size_t>(i)], "{", "}");
-    l = BlankDelimited(l, "(*", "*)");
-    l = BlankDelimited(l, "'", "'");
-    l = BlankDelimited(l, "//", kEndOfLine);
-    const int found = word == " end " ? FindKeyword(" end ", " " + l + " ") : FindInNormalizedLine(word, l);
-    if (found > 0) return i;
-  }
-  return -1;
+std::string BlankCommentsAndStrings(std::string_view line) {
+  std::string l = BlankDelimited(line, "{", "}");
+  l = BlankDelimited(l, "(*", "*)");
+  l = BlankDelimited(l, "'", "'");
+  return BlankDelimited(l, "//", kEndOfLine);
+}
+
+bool LineHoldsWord(std::string_view word, std::string_view line) {
+  const std::string l = BlankCommentsAndStrings(line);
+  // Not lower-cased: only "end" written in lower case counts.
+  if (word == " end ") return FindKeyword(" end ", " " + l + " ") > 0;
+  return FindInNormalizedLine(word, l) > 0;
 }
 
 int PosFrom(std::string_view fragment, std::string_view s, int start) {
@@ -93,13 +112,6 @@ int FirstPosition(int p, int q) {
 
 bool IsLater(const TLinePosition& a, const TLinePosition& b) {
   return a.line > b.line || (a.line == b.line && a.column > b.column);
-}
-
-TLinePosition FindPrecedingChar(char ch, const StringList& lines, int startLine, std::string_view text) {
-  if (int p = Pos(std::string_view(&ch, 1), text)) return {startLine, p};
-  for (int line = std::min(startLine - 1, static_cast<int>(lines.size()) - 1); line >= 0; --line)
-    if (int p = LastPos(ch, lines[static_cast<size_t>(line)])) return {line, p};
-  return {};
 }
 
 std::string DoubleSingleQuotes(std::string_view s) { return ReplaceAll(s, "'", "''"); }

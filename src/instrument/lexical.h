@@ -2,6 +2,8 @@
 /// Line-level questions about Object Pascal source text: keywords as words, normalized
 /// forms, delimiter blanking. Pure functions; positions 1-based, 0 for "not found".
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +28,19 @@ std::string NormalizeLineKeepParens(std::string_view s);
 int FindKeyword(std::string_view word, std::string_view text);
 /// Position of fragment in NormalizeLine(line); 0 if absent.
 int FindInNormalizedLine(std::string_view fragment, std::string_view line);
+/// The line with the insides of comments ({ }, (* *), //) and string literals blanked.
+std::string BlankCommentsAndStrings(std::string_view line);
+/// The test FindLineWithWord makes of one line: " end " as a lower-case word, any other
+/// word as a fragment of the normalized line.
+bool LineHoldsWord(std::string_view word, std::string_view line);
 /// First line at or after startIndex whose text, comments and strings blanked, holds word; -1 if none.
-int FindLineWithWord(std::string_view word, const StringList& lines, int startIndex);
+/// Any list of lines with size() and operator[] will do.
+template <typename TLines>
+int FindLineWithWord(std::string_view word, const TLines& lines, int startIndex) {
+  for (size_t i = static_cast<size_t>(std::max(startIndex, 0)); i < lines.size(); ++i)
+    if (LineHoldsWord(word, lines[i])) return static_cast<int>(i);
+  return -1;
+}
 /// First occurrence of fragment in s at or after start; 0 if none.
 int PosFrom(std::string_view fragment, std::string_view s, int start);
 /// The same for one character.
@@ -45,7 +58,13 @@ struct TLinePosition {
 bool IsLater(const TLinePosition& a, const TLinePosition& b);
 /// ch searched first in text (standing for line startLine, first occurrence), then in the
 /// lines above it (last occurrence); (-1, 0) when absent.
-TLinePosition FindPrecedingChar(char ch, const StringList& lines, int startLine, std::string_view text);
+template <typename TLines>
+TLinePosition FindPrecedingChar(char ch, const TLines& lines, int startLine, std::string_view text) {
+  if (int p = Pos(std::string_view(&ch, 1), text)) return {startLine, p};
+  for (int line = std::min(startLine - 1, static_cast<int>(lines.size()) - 1); line >= 0; --line)
+    if (int p = LastPos(ch, lines[static_cast<size_t>(line)])) return {line, p};
+  return {};
+}
 
 /// Every single quote doubled, for use inside a Pascal string literal.
 std::string DoubleSingleQuotes(std::string_view s);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/strings.h"
+#include "instrument/source_lines.h"
 
 namespace qv {
 
@@ -24,7 +24,7 @@ using TDescriptorPtr = std::unique_ptr<TProcedureDescriptor>;
 /// file name, lines, index of the keyword line). Returns a descriptor only when an opening
 /// emitter called with none creates one.
 using TBlockEmitter =
-    std::function<TDescriptorPtr(TProcedureDescriptor* descriptor, const std::string& fileName, StringList& lines,
-                                 int lineIndex)>;
+    std::function<TDescriptorPtr(TProcedureDescriptor* descriptor, const std::string& fileName,
+                                 TSourceLines& lines, int lineIndex)>;
 
 }  // namespace qv

@@ -1,0 +1,235 @@
+#include "instrument/engine.h"
+
+#include <vector>
+
+#include "instrument/emitters.h"
+#include "instrument/header.h"
+#include "instrument/lexical.h"
+#include "instrument/source_lines.h"
+#include "instrument/type_skip.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "shell/wizard_host.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kProgressInterval = 50;
+// The nesting-error dump shows the lines since the last routine that began with an empty
+// stack, and never more than the first and the last 250 of them.
+constexpr size_t kHistoryAtTopLevel = 20;
+constexpr size_t kHistoryLimit = 500;
+constexpr size_t kHistoryKeptEachSide = 250;
+
+constexpr const char* kNestingErrorMarker = "!!! Quorvex - Block Nesting Error !!!";
+constexpr const char* kSaveFailedReadOnly =
+    "The specified file is marked as read-only or there is insufficent disk space to copy files.";
+constexpr const char* kSaveFailedNoSpace = "Insufficient disk space to copy files.  ";
+
+/// The state of one pass over one source.
+class TInstrumentPass {
+ public:
+  TInstrumentPass(TInstrumentContext& context, const std::string& fileName, TSourceLines& lines,
+                  const TBlockEmitter& onOpenBlock, const TBlockEmitter& onCloseBlock, bool instrumentRoutines,
+                  bool instrumentMainBlock)
+      : m_context(context),
+        m_fileName(fileName),
+        m_lines(lines),
+        m_onOpenBlock(onOpenBlock),
+        m_onCloseBlock(onCloseBlock),
+        m_bInstrumentRoutines(instrumentRoutines),
+        m_bInstrumentMainBlock(instrumentMainBlock) {}
+
+  void Run(int startLine);
+
+ private:
+  TProcedureDescriptor* Top() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
+  bool EmitConditionHolds(const TProcedureDescriptor* t) const {
+    return (m_bInstrumentRoutines && t != nullptr && t->Instrument) || (m_bInstrumentMainBlock && t == nullptr);
+  }
+  void Number(TProcedureDescriptor& d);
+  void AddHistoryEntry(int i);
+  void PushHeader(TDescriptorPtr d);
+  void OpenBlock(int& i);
+  void CloseBlock(int& i);
+  void ReportNestingError(int i);
+
+  TInstrumentContext& m_context;
+  const std::string& m_fileName;
+  TSourceLines& m_lines;
+  const TBlockEmitter& m_onOpenBlock;
+  const TBlockEmitter& m_onCloseBlock;
+  const bool m_bInstrumentRoutines;
+  const bool m_bInstrumentMainBlock;
+
+  std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
+  StringList m_slHistory;
+  int m_iDepth = 0;
+};
+
+void TInstrumentPass::Number(TProcedureDescriptor& d) {
+  StringList& names = m_context.RoutineNames();
+  names.push_back(d.Name);
+  d.Number = static_cast<int32_t>(names.size()) - 1;
+  d.AwaitingBegin = false;
+}
+
+void TInstrumentPass::AddHistoryEntry(int i) {
+  m_slHistory.push_back("{ P: " + IntToStr(static_cast<long long>(m_stack.size())) + "  N: " + IntToStr(m_iDepth) +
+                        " } " + m_lines[static_cast<size_t>(i)]);
+}
+
+void TInstrumentPass::PushHeader(TDescriptorPtr d) {
+  if (m_stack.empty() && m_slHistory.size() > kHistoryAtTopLevel)
+    m_slHistory.erase(m_slHistory.begin(), m_slHistory.end() - static_cast<std::ptrdiff_t>(kHistoryAtTopLevel));
+  if (m_slHistory.size() > kHistoryLimit) {
+    const auto from = m_slHistory.begin() + kHistoryKeptEachSide;
+    m_slHistory.erase(from, from + static_cast<std::ptrdiff_t>(m_slHistory.size() - kHistoryLimit));
+    m_slHistory.insert(m_slHistory.begin() + kHistoryKeptEachSide,
+                       {"", "   ...", "   ...", "   (source omitted)", "   ...", "   ...", ""});
+  }
+  // A declaration met again (forward, interface) becomes the oldest descriptor of its name.
+  for (size_t k = m_stack.size(); k-- > 0;) {
+    if (m_stack[k]->Name == d->Name) {
+      d = std::move(m_stack[k]);
+      m_stack.erase(m_stack.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+  }
+  m_stack.push_back(std::move(d));
+}
+
+void TInstrumentPass::OpenBlock(int& i) {
+  TProcedureDescriptor* t = Top();
+  if (m_iDepth == 0 && EmitConditionHolds(t)) {
+    int count = m_lines.Count();
+    TDescriptorPtr r = m_onOpenBlock(t, m_fileName, m_lines, i);
+    int k = m_lines.Count() - count;
+    if (r && r.get() != t) {
+      // A block that belongs to no routine: the emitter made its descriptor, which is
+      // numbered now, and its lines are made again with that number.
+      TProcedureDescriptor* adopted = r.get();
+      m_stack.push_back(std::move(r));
+      Number(*adopted);
+      for (int j = 0; j < k; ++j) m_lines.Delete(i + 1);
+      count = m_lines.Count();
+      m_onOpenBlock(adopted, m_fileName, m_lines, i);
+      k = m_lines.Count() - count;
+    } else if (r) {
+      (void)r.release();  // the emitter handed back the descriptor it was given; the stack owns it
+    }
+    i += k;
+  }
+  ++m_iDepth;
+}
+
+void TInstrumentPass::CloseBlock(int& i) {
+  TProcedureDescriptor* t = Top();
+  if (m_iDepth == 1) {
+    if (EmitConditionHolds(t)) {
+      const int count = m_lines.Count();
+      m_onCloseBlock(t, m_fileName, m_lines, i);
+      i += m_lines.Count() - count;
+    }
+    if (t != nullptr) m_stack.pop_back();
+  }
+  --m_iDepth;
+}
+
+void TInstrumentPass::ReportNestingError(int i) {
+  m_context.SetProfileFailed();
+  m_context.WriteWorkLog("Block nesting error discovered in " + ExtractFileName(m_fileName) + " around line " +
+                         IntToStr(i));
+  m_context.WriteWorkLog("");
+  m_context.WriteWorkLog("*** Offending source follows ***");
+  for (const std::string& entry : m_slHistory) m_context.WriteWorkLog(entry);
+  m_context.WriteWorkLog("*** End source dump ***");
+  m_lines.Insert(i, kNestingErrorMarker);
+  try {
+    SaveStringList(m_lines.AsStringList(), m_fileName);
+  } catch (const EFileError&) {
+    m_context.ShowUserMessage(FileExistsAt(m_fileName) ? kSaveFailedReadOnly : kSaveFailedNoSpace, kMessageCaption,
+                              kMbIconWarning);
+    m_context.CloseWizard();
+  }
+}
+
+void TInstrumentPass::Run(int startLine) {
+  const std::string shortName = ExtractFileName(m_fileName);
+  int i = startLine;
+  while (i < m_lines.Count() - 1) {
+    if (i % kProgressInterval == 0) {
+      m_context.SetFileLabel(shortName + ", " + IntToStr(i) + " lines");
+      m_context.ProcessMessages();
+      if (m_context.Cancelled()) return;
+    }
+    if (m_iDepth < 0) {
+      ReportNestingError(i);
+      return;
+    }
+    ++i;
+    AddHistoryEntry(i);
+
+    std::string n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+    const int headerStart = i;
+    if (TDescriptorPtr d = RecogniseRoutineHeader(m_fileName, &m_lines, i, &n)) PushHeader(std::move(d));
+    if (i != headerStart) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+
+    std::string& line = m_lines[static_cast<size_t>(i)];
+    if (IsBlank(line)) {
+      line.clear();
+      continue;
+    }
+
+    const bool ends = FindKeyword("end", n) > 0 || (m_bInstrumentMainBlock && FindKeyword("end.", n) > 0);
+    const bool holdsBegin = FindKeyword("begin", n) > 0;
+    const bool holdsTry = FindKeyword("try", n) > 0;
+    const bool holdsCase = FindKeyword("case", n) > 0;
+    const bool holdsAsm = FindKeyword("asm", n) > 0;
+    const bool holdsRecord = FindKeyword("record", n) > 0;
+    const bool holdsClass = FindKeyword("class", n) > 0 || FindKeyword("object", n) > 0;
+    const bool holdsHalt = FindKeyword("halt", n) > 0;
+
+    if (TProcedureDescriptor* t = Top(); t != nullptr && t->AwaitingBegin) {
+      if (holdsBegin) {
+        Number(*t);
+      } else if (holdsAsm) {
+        t->Instrument = false;  // an assembler routine is never numbered nor probed
+        t->AwaitingBegin = false;
+      }
+    }
+    if (holdsBegin || holdsTry || holdsCase || holdsAsm) OpenBlock(i);
+    if (ends) {
+      CloseBlock(i);
+      if (FindKeyword("end.", n) > 0) return;
+    }
+    if (holdsRecord && !SkipRecordType(m_context, m_lines, i)) return;
+    if (holdsClass) {
+      const TClassSkip next = SkipClassType(m_context, m_lines, n, i);
+      if (next == TClassSkip::kEndPass) return;
+      if (next == TClassSkip::kNextLine) continue;
+    }
+    if (holdsHalt) {
+      RewriteHaltStatement(m_context, m_lines, i);
+      ++i;  // the rest of the joined line was counted with it
+    }
+  }
+}
+
+}  // namespace
+
+void InstrumentSource(TInstrumentContext& context, const std::string& fileName, StringList& lines, int startLine,
+                      const TBlockEmitter& onOpenBlock, const TBlockEmitter& onCloseBlock, bool instrumentRoutines,
+                      bool instrumentMainBlock) {
+  TSourceLines source(std::move(lines));
+  // The caller's list gets the lines back on every way out.
+  struct TGiveBack {
+    StringList& to;
+    TSourceLines& from;
+    ~TGiveBack() { to = from.TakeLines(); }
+  } giveBack{lines, source};
+  TInstrumentPass pass(context, fileName, source, onOpenBlock, onCloseBlock, instrumentRoutines, instrumentMainBlock);
+  pass.Run(startLine);
+}
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+#include "instrument/header.h"
+
+#include <array>
+#include <memory>
+
+#include "instrument/lexical.h"
+#include "platform/paths.h"
+
+namespace qv {
+
+std::string UnitStem(std::string_view fileName) {
+  std::string name = ExtractFileName(fileName);
+  const size_t dot = name.find('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+namespace {
+
+TDescriptorPtr InitializationDescriptor(const std::string& fileName) {
+  auto d = std::make_unique<TProcedureDescriptor>();
+  d->Name = UnitStem(fileName) + ".initialization";
+  return d;
+}
+
+template <typename TLines>
+TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& lineIndex,
+                         const std::string* normalizedLine) {
+  if (lines == nullptr) return InitializationDescriptor(fileName);
+  const int count = static_cast<int>(lines->size());
+  if (lineIndex < 0 || lineIndex >= count) return nullptr;
+
+  std::string t = Trim((*lines)[static_cast<size_t>(lineIndex)]);
+  std::string n = normalizedLine ? *normalizedLine : NormalizeLine(t);
+  // The routine words are asked of the normalized line normalized once more.
+  const std::string nn = NormalizeLine(n);
+  static constexpr std::array<std::string_view, 4> kRoutineKinds{"procedure", "function", "constructor",
+                                                                 "destructor"};
+  std::string kind;
+  for (std::string_view k : kRoutineKinds) {
+    if (Pos(" " + std::string(k) + " ", nn) > 0) {
+      kind = k;
+      break;
+    }
+  }
+  const bool initialization = FindKeyword("initialization", n) > 0;
+  const bool finalization = FindKeyword("finalization", n) > 0;
+  if (kind.empty() && !initialization && !finalization) return nullptr;
+
+  auto d = std::make_unique<TProcedureDescriptor>();
+  d->Kind = kind;
+  if (initialization || finalization) {
+    d->Name = UnitStem(fileName) + (finalization ? ".finalization" : ".initialization");
+  } else {
+    bool gathered = false;
+    while (n.find(')') == std::string::npos && n.find(';') == std::string::npos && lineIndex < count - 1) {
+      ++lineIndex;
+      const std::string& raw = (*lines)[static_cast<size_t>(lineIndex)];
+      t += " " + raw;
+      n += " " + raw;
+      gathered = true;
+    }
+    const std::string word = " " + kind + " ";
+    const int start = (gathered ? FindInNormalizedLine(word, n) : Pos(word, nn)) + Length(kind);
+    const int end = FirstPosition(FirstPosition(Pos(";", t), Pos("(", t)), Pos(":", t));
+    if (end > start) d->Name = Trim(Copy(t, start, end - start));
+  }
+  // Procedural types: "procedure(...) of object" names nothing, "procedure of object" names "of object".
+  if (d->Name.empty() || d->Name == "of object") return nullptr;
+  return d;
+}
+
+}  // namespace
+
+TDescriptorPtr RecogniseRoutineHeader(const std::string& fileName, const StringList* lines, int& lineIndex) {
+  return Recognise(fileName, lines, lineIndex, nullptr);
+}
+
+TDescriptorPtr RecogniseRoutineHeader(const std::string& fileName, const TSourceLines* lines, int& lineIndex,
+                                      const std::string* normalizedLine) {
+  return Recognise(fileName, lines, lineIndex, normalizedLine);
+}
+
+TDescriptorPtr RecogniseRoutineHeader(const std::string& fileName, std::nullptr_t, int&) {
+  return InitializationDescriptor(fileName);
+}
+
+}  // namespace qv

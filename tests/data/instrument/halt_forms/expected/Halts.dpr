@@ -1,0 +1,43 @@
+program Halts;
+
+uses QVCPU32, SysUtils;
+
+var
+Failed: Boolean;
+Code: Integer;
+
+procedure Check(N: Integer);
+begin
+try; Profiler.EnterProc(0);
+if N > 100 then
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
+ Halt;; end;
+
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
+ Halt(1);; end;
+
+finally; Profiler.ExitProc(0); end;
+end
+;
+
+begin
+try
+
+Code := StrToIntDef(ParamStr(1), 0);
+Failed := Code = 1;
+Writeln('checking ', Code);
+if Code > 2 then Check(Code);
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
+ if Failed then Halt;; end;
+
+if Code = 2 then
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
+ Halt (2);; end;
+
+Writeln('done');
+
+finally
+
+  Profiler.DumpResults('C:\Out.txt', 0, True, False);
+end;
+end.

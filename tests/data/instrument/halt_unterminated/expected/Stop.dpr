@@ -1,0 +1,15 @@
+program Stop;
+
+uses QVCPU32;
+
+begin
+try
+
+Writeln('stop');
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); ; end
+
+finally
+
+  Profiler.DumpResults('C:\Out.txt', 0, True, False);
+end;
+Halt end.

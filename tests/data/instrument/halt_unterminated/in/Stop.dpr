@@ -1,0 +1,8 @@
+program Stop;
+
+uses QVCPU32;
+
+begin
+  Writeln('stop');
+  Halt
+end.

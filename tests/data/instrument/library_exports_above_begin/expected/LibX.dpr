@@ -1,0 +1,31 @@
+library LibX;
+
+uses QVCPU32;
+
+function Twice(X: Integer): Integer; cdecl;
+begin
+Result := 2 * X;
+end
+;
+
+exports
+procedure QuorvexCleanupProc;
+type TExitProc = procedure;
+type PExitProc = ^TExitProc;
+begin
+try
+
+
+finally
+
+  ExitProc := Profiler.DefaultExitProcedure;
+  Profiler.DumpResults('C:\Out.txt', 0, True, False);
+end;
+end;
+Twice;
+begin
+
+Profiler.DefaultExitProcedure := ExitProc;
+ExitProc := @QuorvexCleanupProc;
+
+end.

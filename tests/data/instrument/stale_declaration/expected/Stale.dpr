@@ -1,0 +1,18 @@
+program Stale;
+
+uses QVCPU32;
+
+procedure Helper; forward;
+
+procedure helper;
+begin
+try; Profiler.EnterProc(0);
+Writeln('helper');
+finally; Profiler.ExitProc(0); end;
+end
+;
+
+begin
+try; Profiler.EnterProc(1);
+Helper;
+end.

@@ -1,0 +1,364 @@
+#include "instrument/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "instrument/emitters.h"
+#include "instrument/prepass.h"
+#include "platform/file_system.h"
+#include "support/fpc.h"
+#include "support/temp_dir.h"
+#include "support/test_context.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Golden cases: tests/data/instrument/<case>/in holds sources as the engine's callers have
+// them before the pre-pass (comments removed, the run-time unit in the uses clause);
+// the test runs the pre-pass and then the engine passes the preparation runs for each kind
+// of source. expected/ holds the result and routines.txt the routine list.
+// QUORVEX_UPDATE_GOLDEN=1 rewrites expected/ from the results; review every change by hand.
+
+const std::string kGoldenDir = std::string(QUORVEX_TEST_DATA_DIR) + "/instrument/";
+
+bool UpdatingGolden() {
+  const char* update = std::getenv("QUORVEX_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
+std::string LinesText(const StringList& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+/// Compares with the golden file, or rewrites it when updating.
+void CheckGolden(const std::string& path, const StringList& actual) {
+  if (UpdatingGolden()) {
+    test::WriteFile(path, LinesText(actual));
+    return;
+  }
+  ASSERT_TRUE(fs::exists(path)) << path << " is missing; run with QUORVEX_UPDATE_GOLDEN=1 and review it";
+  const StringList expected = SplitLines(test::ReadFile(path));
+  const auto [e, a] = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  EXPECT_TRUE(e == expected.end() && a == actual.end())
+      << path << " differs at line " << (e - expected.begin()) + 1 << ":\n  expected: "
+      << (e == expected.end() ? "(end)" : "'" + *e + "'") << "\n  actual:   "
+      << (a == actual.end() ? "(end)" : "'" + *a + "'");
+}
+
+enum class TSourceKind { kUnit, kProgram, kLibrary };
+
+TSourceKind KindOf(const std::string& path, const StringList& lines) {
+  if (fs::path(path).extension() != ".dpr") return TSourceKind::kUnit;
+  return !lines.empty() && LowerCase(lines[0]).starts_with("library") ? TSourceKind::kLibrary
+                                                                      : TSourceKind::kProgram;
+}
+
+/// The engine pass a unit gets, with the probe emitters.
+void InstrumentUnit(test::TestContext& context, const std::string& path, StringList& lines,
+                    bool instrumentMainBlock = true) {
+  InstrumentSource(context, path, lines, 0, BindEmitter(context, EmitEnterProbe), BindEmitter(context, EmitExitProbe),
+                   true, instrumentMainBlock);
+}
+
+/// The pre-pass and the engine passes, as the preparation runs them for this kind of source.
+void Instrument(test::TestContext& context, const std::string& path, StringList& lines) {
+  const TSourceKind kind = KindOf(path, lines);
+  SplitBlockKeywords(lines);
+  switch (kind) {
+    case TSourceKind::kUnit:
+      InstrumentUnit(context, path, lines);
+      break;
+    case TSourceKind::kProgram:
+      InstrumentUnit(context, path, lines, false);
+      InstrumentSource(context, path, lines, 0, BindEmitter(context, EmitMainTry),
+                       BindEmitter(context, EmitMainEpilogue), false, true);
+      break;
+    case TSourceKind::kLibrary:
+      context.m_strTargetExt = ".DLL";
+      InstrumentSource(context, path, lines, 0, BindEmitter(context, EmitLibraryCleanupProc),
+                       BindEmitter(context, EmitLibraryExitHook), false, true);
+      break;
+  }
+}
+
+StringList NumberedNames(const StringList& names) {
+  StringList lines;
+  for (size_t k = 0; k < names.size(); ++k) lines.push_back(std::to_string(k) + " " + names[k]);
+  return lines;
+}
+
+/// Every probe pair carries a number of the routine list, and each number is probed once.
+void CheckProbeNumbers(const std::map<std::string, StringList>& results, const StringList& names) {
+  static const std::regex kEnter(R"(^try; Profiler\.EnterProc\((-?\d+)\);$)");
+  static const std::regex kExit(R"(^finally; Profiler\.ExitProc\((-?\d+)\); end;$)");
+  std::map<long, int> enters, exits;
+  for (const auto& [file, lines] : results) {
+    for (const std::string& line : lines) {
+      std::smatch m;
+      if (std::regex_match(line, m, kEnter)) ++enters[std::stol(m[1])];
+      if (std::regex_match(line, m, kExit)) ++exits[std::stol(m[1])];
+    }
+  }
+  EXPECT_EQ(enters, exits);
+  for (const auto& [number, count] : enters) {
+    EXPECT_GE(number, 0);
+    EXPECT_LT(number, static_cast<long>(names.size()));
+    EXPECT_EQ(count, 1) << "routine " << number;
+  }
+}
+
+std::string MainFile(const std::map<std::string, StringList>& results) {
+  for (const auto& [file, lines] : results)
+    if (fs::path(file).extension() == ".dpr") return file;
+  return {};
+}
+
+/// Writes the sources into dir and compiles them: the project file, or else every unit.
+/// The result of the first compilation that failed, or of the last one.
+test::TRunResult CompileAll(const std::string& dir, const std::map<std::string, StringList>& sources) {
+  for (const auto& [file, lines] : sources) test::WriteFile(dir + file, JoinLines(lines));
+  const std::string main = MainFile(sources);
+  test::TRunResult result;
+  for (const auto& [file, lines] : sources) {
+    if (!main.empty() && file != main) continue;
+    result = test::CompileWithFpc(dir + file, {test::TestRuntimeUnitDir()});
+    if (result.exitCode != 0) break;
+  }
+  return result;
+}
+
+struct TGoldenCase {
+  std::string name;
+  /// Why the prepared source does not compile, for the cases the behaviour itself breaks
+  /// (checked: such a case must still fail to compile).
+  std::string doesNotCompile;
+  /// Argument lists a prepared program is run with, next to the original, to compare.
+  std::vector<std::vector<std::string>> runs;
+};
+
+void PrintTo(const TGoldenCase& golden, std::ostream* os) { *os << golden.name; }
+
+const std::vector<TGoldenCase> kGoldenCases{
+    {"unit_routine", "", {}},
+    {"merged_declarations", "", {}},
+    {"nested_routines", "", {}},
+    {"assembler_routine", "", {}},
+    {"nested_blocks", "", {}},
+    {"old_style_initialization", "", {}},
+    {"initialization_section", "", {}},
+    {"type_declarations", "", {}},
+    {"directive_line", "", {}},
+    {"program_two_passes", "", {{}}},
+    {"library_single_pass", "", {}},
+    {"halt_forms", "", {{}, {"1"}, {"2"}, {"3"}, {"200"}}},
+    {"halt_unterminated", "", {{}}},
+    // Left open by the rules, and known not to compile.
+    {"library_exports_above_begin", "the exit procedure goes above the line before begin, inside the exports clause",
+     {}},
+    {"stale_declaration",
+     "a forward declaration spelled unlike its implementation stays on the stack; the main block is taken for its "
+     "body and gets an entry probe but no exit probe",
+     {}},
+    // Real-world forms that a literal reading of the rules gets wrong.
+    {"halt_after_condition", "", {{"5"}, {"10"}, {"11"}, {"42"}, {"55"}}},  // if (..) then, case label, else
+    {"glued_type_keyword", "", {{}}},                                      // TPoint=record, TNode=object
+    {"object_with_parent", "", {{}}},                                      // TChild = object(TParent)
+    {"record_field_names", "", {{}}},                                      // pRecord is no nested record
+    {"capital_end", "", {{}}},  // END alone on its line, as the pre-pass leaves it, closes a type
+};
+
+class EngineGolden : public testing::TestWithParam<TGoldenCase> {};
+
+TEST_P(EngineGolden, MatchesExpectedAndCompiles) {
+  const TGoldenCase& golden = GetParam();
+  const std::string caseDir = kGoldenDir + golden.name + "/";
+  test::TempDir workspace;
+  test::TestContext context;
+  std::map<std::string, StringList> inputs, results;
+  for (const auto& entry : fs::directory_iterator(caseDir + "in")) {
+    const std::string file = entry.path().filename().string();
+    inputs[file] = LoadStringList(entry.path().string());
+  }
+  ASSERT_FALSE(inputs.empty());
+  for (const auto& [file, lines] : inputs) {  // in name order, numbers running on
+    StringList prepared = lines;
+    Instrument(context, workspace / file, prepared);
+    results[file] = std::move(prepared);
+    CheckGolden(caseDir + "expected/" + file, results[file]);
+  }
+  CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.m_slRoutineNames));
+  if (golden.doesNotCompile.empty()) CheckProbeNumbers(results, context.m_slRoutineNames);
+  EXPECT_FALSE(context.m_bProfileFailed);
+  EXPECT_TRUE(context.m_messages.empty());
+
+  test::TempDir prepared, original;
+  const test::TRunResult compiled = CompileAll(prepared.Path(), results);
+  if (!golden.doesNotCompile.empty()) {
+    EXPECT_NE(compiled.exitCode, 0) << "compiles now, although " << golden.doesNotCompile;
+    return;
+  }
+  ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
+  if (golden.runs.empty()) return;
+  const test::TRunResult compiledOriginal = CompileAll(original.Path(), inputs);
+  ASSERT_EQ(compiledOriginal.exitCode, 0) << compiledOriginal.output;
+  const std::string program = fs::path(MainFile(results)).stem().string();
+  for (const auto& args : golden.runs) {
+    std::vector<std::string> argvOriginal{original / program}, argvPrepared{prepared / program};
+    argvOriginal.insert(argvOriginal.end(), args.begin(), args.end());
+    argvPrepared.insert(argvPrepared.end(), args.begin(), args.end());
+    const test::TRunResult before = test::RunProgram(argvOriginal, original.Path());
+    const test::TRunResult after = test::RunProgram(argvPrepared, prepared.Path());
+    EXPECT_EQ(after.exitCode, before.exitCode) << testing::PrintToString(args);
+    EXPECT_EQ(after.output, before.output) << testing::PrintToString(args);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineGolden, testing::ValuesIn(kGoldenCases),
+                         [](const testing::TestParamInfo<TGoldenCase>& info) { return info.param.name; });
+
+// An end that closes more blocks than are open: the dump, the marker in the saved copy,
+// the failure flag; the caller goes on.
+TEST(Engine, UnbalancedEndIsReportedAndSaved) {
+  const std::string caseDir = kGoldenDir + "unbalanced_end/";
+  test::TempDir workspace;
+  const std::string path = workspace / "UnitBad.pas";
+  test::TestContext context;
+  StringList lines = LoadStringList(caseDir + "in/UnitBad.pas");
+  Instrument(context, path, lines);
+
+  EXPECT_TRUE(context.m_bProfileFailed);
+  EXPECT_TRUE(context.m_messages.empty());
+  EXPECT_EQ(context.m_iCloseCount, 0);
+  EXPECT_EQ(test::ReadFile(path), JoinLines(lines));
+  CheckGolden(caseDir + "expected/UnitBad.pas", lines);
+  CheckGolden(caseDir + "expected/worklog.txt", context.m_slLog);
+  CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.m_slRoutineNames));
+}
+
+TEST(Engine, NestingErrorSaveFailures) {
+  struct Row {
+    std::string fileName, message;
+  };
+  test::TempDir workspace;
+  const std::vector<Row> rows{
+      {workspace / "missing/U.pas", "Insufficient disk space to copy files.  "},
+      // Exists and cannot be written, whoever runs the test.
+      {"/proc/version", "The specified file is marked as read-only or there is insufficent disk space to copy files."},
+  };
+  for (const Row& row : rows) {
+    test::TestContext context;
+    StringList lines{"unit U;", "end", ";", "x"};
+    InstrumentUnit(context, row.fileName, lines);
+    EXPECT_TRUE(context.m_bProfileFailed);
+    EXPECT_EQ(lines, (StringList{"unit U;", "!!! Quorvex - Block Nesting Error !!!", "end", ";", "x"}));
+    ASSERT_EQ(context.m_messages.size(), 1u) << row.fileName;
+    EXPECT_EQ(context.m_messages[0].text, row.message);
+    EXPECT_EQ(context.m_messages[0].caption, "Quorvex for Delphi");
+    EXPECT_EQ(context.m_messages[0].flags, 48);
+    EXPECT_EQ(context.m_iCloseCount, 1);
+  }
+}
+
+/// Runs a unit pass that meets a nesting error; the log lines between the dump markers.
+StringList DumpedHistory(test::TestContext& context, StringList lines) {
+  test::TempDir workspace;
+  InstrumentUnit(context, workspace / "U.pas", lines);
+  const StringList& log = context.m_slLog;
+  const auto from = std::find(log.begin(), log.end(), "*** Offending source follows ***");
+  const auto to = std::find(log.begin(), log.end(), "*** End source dump ***");
+  return from < to ? StringList(from + 1, to) : StringList{};
+}
+
+TEST(Engine, HistoryKeepsTwentyLinesAtTopLevelHeaders) {
+  StringList lines{"unit U;"};
+  for (int k = 1; k <= 30; ++k) lines.push_back("x" + std::to_string(k) + " := 1;");
+  lines.insert(lines.end(), {"procedure A;", "end", ";", "y"});
+  test::TestContext context;
+  const StringList history = DumpedHistory(context, lines);
+  ASSERT_EQ(history.size(), 21u);
+  EXPECT_EQ(history.front(), "{ P: 0  N: 0 } x12 := 1;");
+  EXPECT_EQ(history[19], "{ P: 0  N: 0 } procedure A;");
+  EXPECT_EQ(history[20], "{ P: 1  N: 0 } end");
+}
+
+TEST(Engine, HistoryKeepsFirstAndLast250Lines) {
+  // A declaration without a body stays on the stack, so the next header does not cut the
+  // history to 20 lines; having grown past 500 it is cut to 250 + marker + 250.
+  StringList lines{"unit U;", "procedure Fwd; forward;"};
+  for (int k = 1; k <= 600; ++k) lines.push_back("x" + std::to_string(k) + " := 1;");
+  lines.insert(lines.end(), {"procedure C;", "end", ";", "y"});
+  test::TestContext context;
+  const StringList history = DumpedHistory(context, lines);
+  ASSERT_EQ(history.size(), 508u);
+  EXPECT_EQ(history[0], "{ P: 0  N: 0 } procedure Fwd; forward;");
+  EXPECT_EQ(history[249], "{ P: 1  N: 0 } x249 := 1;");
+  EXPECT_EQ(StringList(history.begin() + 250, history.begin() + 257),
+            (StringList{"", "   ...", "   ...", "   (source omitted)", "   ...", "   ...", ""}));
+  EXPECT_EQ(history[257], "{ P: 1  N: 0 } x352 := 1;");
+  EXPECT_EQ(history[506], "{ P: 1  N: 0 } procedure C;");
+  EXPECT_EQ(history[507], "{ P: 2  N: 0 } end");
+  EXPECT_EQ(context.m_slLog.front(), "Block nesting error discovered in U.pas around line 603");
+}
+
+TEST(Engine, ProgressEveryFiftyLinesAndCancel) {
+  StringList source{"unit U;"};
+  for (int k = 0; k < 120; ++k) source.push_back("  ");  // emptied when examined
+  source.push_back("end.");
+  for (bool cancel : {false, true}) {
+    test::TestContext context;
+    context.m_onProcessMessages = [&context, cancel] {
+      if (cancel && context.m_iProcessMessagesCount == 2) context.m_bCancelled = true;
+    };
+    StringList lines = source;
+    InstrumentUnit(context, "/ws/U.pas", lines);
+    const StringList labels = cancel ? StringList{"U.pas, 0 lines", "U.pas, 50 lines"}
+                                     : StringList{"U.pas, 0 lines", "U.pas, 50 lines", "U.pas, 100 lines"};
+    EXPECT_EQ(context.m_slLabels, labels);
+    EXPECT_EQ(context.m_iProcessMessagesCount, static_cast<int>(labels.size()));
+    const auto emptied = std::count(lines.begin(), lines.end(), "");
+    EXPECT_EQ(emptied, cancel ? 50 : 120);
+  }
+}
+
+TEST(Engine, DepthCountsOncePerLine) {
+  test::TestContext context;
+  StringList lines{"unit U;", "procedure A;", "begin try", "x;", "end", ";", "end.", ""};
+  InstrumentUnit(context, "U.pas", lines);
+  EXPECT_EQ(lines, (StringList{"unit U;", "procedure A;", "begin try", "try; Profiler.EnterProc(0);", "x;",
+                               "finally; Profiler.ExitProc(0); end;", "end", ";", "end.", ""}));
+}
+
+TEST(Engine, EndWithPeriodEndsThePassOnlyWhenMainBlocksAreInstrumented) {
+  for (bool mainBlock : {true, false}) {
+    test::TestContext context;
+    context.m_slRoutineNames = {"Earlier.a", "Earlier.b"};  // numbers run on
+    StringList lines{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "end", ";", ""};
+    InstrumentUnit(context, "U.pas", lines, mainBlock);
+    if (mainBlock) {
+      EXPECT_EQ(lines, (StringList{"unit U;", "begin", "try; Profiler.EnterProc(2);",
+                                   "finally; Profiler.ExitProc(2); end;", "end.", "procedure A;", "begin", "x;",
+                                   "end", ";", ""}));
+      EXPECT_EQ(context.m_slRoutineNames, (StringList{"Earlier.a", "Earlier.b", "U.initialization"}));
+    } else {
+      // "end." is no end here: the main block stays open, and A, met inside it, is numbered
+      // but not probed.
+      EXPECT_EQ(lines, (StringList{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "end", ";", ""}));
+      EXPECT_EQ(context.m_slRoutineNames, (StringList{"Earlier.a", "Earlier.b", "A"}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv

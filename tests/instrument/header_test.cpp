@@ -1,0 +1,100 @@
+#include "instrument/header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qv {
+namespace {
+
+TEST(Header, RecognisesRoutineAndSectionHeaders) {
+  struct Row {
+    StringList lines;
+    std::string kind, name;  ///< name empty: no header
+    int lastLine = 0;
+  };
+  const std::vector<Row> rows{
+      {{"procedure TForm1.Button1Click(Sender: TObject);"}, "procedure", "TForm1.Button1Click"},
+      {{"function Max(A, B: Integer): Integer;"}, "function", "Max"},
+      {{"function Count: Integer;"}, "function", "Count"},
+      {{"constructor TList.Create;"}, "constructor", "TList.Create"},
+      {{"destructor Destroy; override;"}, "destructor", "Destroy"},
+      {{"PROCEDURE DoIt;"}, "procedure", "DoIt"},
+      {{"  procedure  Spaced ;  "}, "procedure", "Spaced"},
+      {{"procedure(X: Integer);", "x"}, "", ""},
+      {{"initialization"}, "", "Unit1.initialization"},
+      {{"finalization"}, "", "Unit1.finalization"},
+      {{"initialization finalization"}, "", "Unit1.finalization"},
+      // Continued over several lines: gathered up to the first ")" or ";".
+      {{"procedure Paint", "(Canvas: TCanvas);", "begin"}, "procedure", "Paint", 1},
+      {{"procedure Fill(A,", "B,", "C: Integer);", "begin"}, "procedure", "Fill", 2},
+      {{"procedure Fill(A: Integer;", "B: Integer);"}, "procedure", "Fill", 0},
+      {{"procedure Last"}, "procedure", "Last"},
+      {{"procedure Open", "x", "y"}, "procedure", "Open x y", 2},
+      // No header at all.
+      {{"x := 1; { procedure }"}, "", ""},
+      {{"P: procedure(X: Integer);"}, "", ""},
+      {{"TNotify = procedure(Sender: TObject) of object;"}, "", ""},
+      {{"TProc = procedure of object;"}, "", ""},
+      {{"procedure;"}, "", ""},
+      {{"s := 'procedure Foo;';"}, "", ""},
+      {{"ProcedureList.Add(x);"}, "", ""},
+      {{"{$R-} procedure Foo;"}, "", ""},
+      {{"end;"}, "", ""},
+      // Only the exact lower-case text is a procedural type's "of object".
+      {{"TProc = procedure Of Object;"}, "procedure", "Of Object"},
+  };
+  for (const Row& row : rows) {
+    int lineIndex = 0;
+    const TDescriptorPtr d = RecogniseRoutineHeader("C:\\Src\\Unit1.pas", &row.lines, lineIndex);
+    const std::string line = row.lines.front();
+    if (row.name.empty()) {
+      EXPECT_EQ(d, nullptr) << line;
+      EXPECT_EQ(lineIndex, 0) << line;
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << line;
+    EXPECT_EQ(d->Name, row.name) << line;
+    EXPECT_EQ(d->Kind, row.kind) << line;
+    EXPECT_EQ(d->Number, -1) << line;
+    EXPECT_TRUE(d->AwaitingBegin) << line;
+    EXPECT_TRUE(d->Instrument) << line;
+    EXPECT_EQ(lineIndex, row.lastLine) << line;
+  }
+}
+
+TEST(Header, ExaminesOnlyTheGivenLine) {
+  const StringList lines{"x := 1;", "procedure A;"};
+  int lineIndex = 1;
+  ASSERT_NE(RecogniseRoutineHeader("U.pas", &lines, lineIndex), nullptr);
+  for (int past : {2, 7, -1}) {
+    lineIndex = past;
+    EXPECT_EQ(RecogniseRoutineHeader("U.pas", &lines, lineIndex), nullptr) << past;
+    EXPECT_EQ(lineIndex, past);
+  }
+}
+
+TEST(Header, WithoutSourceNamesTheInitializationAfterTheUnitStem) {
+  struct Row {
+    std::string fileName, name;
+  };
+  const std::vector<Row> rows{
+      {"C:\\Src\\My.Unit.pas", "My.initialization"},
+      {"/work/QVTemp/Unit1.pas", "Unit1.initialization"},
+      {"Plain", "Plain.initialization"},
+  };
+  for (const Row& row : rows) {
+    int lineIndex = 4;
+    const TDescriptorPtr d = RecogniseRoutineHeader(row.fileName, nullptr, lineIndex);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Name, row.name);
+    EXPECT_EQ(d->Kind, "");
+    EXPECT_EQ(d->Number, -1);
+    EXPECT_TRUE(d->AwaitingBegin);
+    EXPECT_EQ(lineIndex, 4);
+  }
+}
+
+}  // namespace
+}  // namespace qv

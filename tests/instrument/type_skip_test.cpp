@@ -1,0 +1,116 @@
+#include "instrument/type_skip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "instrument/lexical.h"
+#include "support/test_context.h"
+
+namespace qv {
+namespace {
+
+// The lines are in the form the pre-pass leaves them.
+
+TEST(TypeSkip, RecordSkipMovesToTheClosingLine) {
+  struct Row {
+    const char* what;
+    StringList lines;
+    int start, closing;
+  };
+  const std::vector<Row> rows{
+      {"plain", {"TPoint =", "record", "X, Y: Integer;", "end", ";", "x := 1;"}, 1, 3},
+      {"nested field", {"TR =", "record", "A: Integer;", "B:", "record", "C: Integer;", "end", ";", "end", ";"}, 1, 8},
+      {"two nested in turn",
+       {"TR =", "record", "A:", "record", "X: Integer;", "end", ";", "B:", "record", "Y: Integer;", "end", ";", "end",
+        ";"},
+       1, 12},
+      {"variant part",
+       {"TV =", "record", "case Tag: Integer of", "0: (A: Integer);", "1: (B: Char);", "end", ";", "begin"}, 1, 5},
+      {"a later record is no nested one",
+       {"TA =", "record", "X: Integer;", "end", ";", "TB =", "record", "Y: Integer;", "end", ";"}, 1, 3},
+      // Names that hold the letters "record" are no nested records.
+      {"record names", {"TR =", "record", "pRecord: Pointer;", "Info: TRecordInfo;", "end", ";", "x", "end"}, 1, 4},
+      // The closing end in capitals, alone on its line as the pre-pass leaves it.
+      {"END", {"TR =", "record", "X: Integer;", "END", ";", "y", "end"}, 1, 3},
+      // The known limit: two levels deep the skip ends at an inner end.
+      {"two levels deep",
+       {"TR =", "record", "A:", "record", "B:", "record", "X: Integer;", "end", ";", "end", ";", "end", ";"}, 1, 9},
+  };
+  for (const Row& row : rows) {
+    test::TestContext context;
+    const TSourceLines lines(row.lines);
+    int i = row.start;
+    EXPECT_TRUE(SkipRecordType(context, lines, i)) << row.what;
+    EXPECT_EQ(i, row.closing) << row.what;
+    EXPECT_TRUE(context.m_messages.empty()) << row.what;
+  }
+}
+
+TEST(TypeSkip, ClassSkip) {
+  using enum TClassSkip;
+  struct Row {
+    const char* what;
+    StringList lines;
+    int start;
+    TClassSkip result;
+    int after;
+  };
+  const std::vector<Row> rows{
+      {"class", {"TForm1 =", "class", "(TForm)", "Button1: TButton;", "procedure Foo;", "end", ";"}, 1, kContinue, 5},
+      {"empty class", {"TFoo =", "class", "(TObject)", "end", ";"}, 1, kContinue, 3},
+      {"no parent", {"type", "TFoo =", "class", "public", "X: Integer;", "end", ";"}, 2, kContinue, 5},
+      {"class reference", {"TFooClass =", "class of", "TFoo;", "end"}, 1, kNextLine, 1},
+      {"forward", {"TFoo =", "class", ";", "end"}, 1, kContinue, 1},
+      {"class method implementation", {"x := 1;", "end", ";", "class", "function TFoo.Bar: Integer;", "end"}, 3,
+       kContinue, 3},
+      {"procedural type", {"TNotify = procedure(Sender: TObject) of object;", "end"}, 0, kContinue, 0},
+      {"procedural type with ';' in parameters", {"TEv = procedure(A: Integer; B: Integer) of object;", "end"}, 0,
+       kContinue, 0},
+      {"object", {"TOld = object", "X: Integer;", "end", ";"}, 0, kContinue, 2},
+      {"object with parent", {"TChild = object(TParent)", "X: Integer;", "procedure Foo;", "end", ";"}, 0, kContinue,
+       3},
+      {"object glued to =", {"TNode=object", "Next: Pointer;", "end", ";"}, 0, kContinue, 2},
+      {"parent list without ')'", {"TFoo =", "class", "(TBar;", "end"}, 1, kNextLine, 1},
+      {"END", {"TFoo =", "class", "(TObject)", "X: Integer;", "END", ";", "end"}, 1, kContinue, 4},
+      // The known limit: an inline record field ends the skip at the record's end.
+      {"inline record field",
+       {"TC =", "class", "R:", "record", "X: Integer;", "end", ";", "Y: Integer;", "end", ";"}, 1, kContinue, 5},
+  };
+  for (const Row& row : rows) {
+    test::TestContext context;
+    const TSourceLines lines(row.lines);
+    int i = row.start;
+    const std::string n = NormalizeLine(row.lines[static_cast<size_t>(row.start)]);
+    EXPECT_EQ(SkipClassType(context, lines, n, i), row.result) << row.what;
+    EXPECT_EQ(i, row.after) << row.what;
+    EXPECT_TRUE(context.m_messages.empty()) << row.what;
+  }
+}
+
+TEST(TypeSkip, NoClosingLineStopsWithTheMessage) {
+  const std::vector<StringList> cases{
+      {"TR =", "record", "X: Integer;", "begin"},
+      {"TFoo =", "class", "(TObject)", "X: Integer;"},
+  };
+  for (const StringList& source : cases) {
+    test::TestContext context;
+    const TSourceLines lines(source);
+    int i = 1;
+    if (source[1] == "record") {
+      EXPECT_FALSE(SkipRecordType(context, lines, i));
+    } else {
+      EXPECT_EQ(SkipClassType(context, lines, NormalizeLine(source[1]), i), TClassSkip::kEndPass);
+    }
+    ASSERT_EQ(context.m_messages.size(), 1u);
+    EXPECT_EQ(context.m_messages[0].text, "End statement not found in type definition");
+    EXPECT_EQ(context.m_messages[0].caption, "Quorvex for Delphi");
+    EXPECT_EQ(context.m_messages[0].flags, 48);
+    EXPECT_EQ(context.m_iCloseCount, 1);
+    EXPECT_FALSE(context.m_bProfileFailed);
+  }
+}
+
+}  // namespace
+}  // namespace qv
