@@ -51,7 +51,7 @@ class TInstrumentPass {
   void Number(TProcedureDescriptor& d);
   void AddHistoryEntry(int i);
   void PushHeader(TDescriptorPtr d);
-  void OpenBlock(int& i);
+  void OpenBlock(int& i, bool holdsBegin);
   void CloseBlock(int& i);
   void ReportNestingError(int i);
 
@@ -66,6 +66,7 @@ class TInstrumentPass {
   std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
   StringList m_slHistory;
   int m_iDepth = 0;
+  bool m_bBlockProbed = false;  ///< the open depth-0 block got an entry probe
 };
 
 void TInstrumentPass::Number(TProcedureDescriptor& d) {
@@ -99,9 +100,13 @@ void TInstrumentPass::PushHeader(TDescriptorPtr d) {
   m_stack.push_back(std::move(d));
 }
 
-void TInstrumentPass::OpenBlock(int& i) {
+void TInstrumentPass::OpenBlock(int& i, bool holdsBegin) {
   TProcedureDescriptor* t = Top();
-  if (m_iDepth == 0 && EmitConditionHolds(t)) {
+  // Only a begin block is wrapped: probes around a try or case statement at the top of an
+  // initialization section would not compile (and such a block is no routine body).
+  if (m_iDepth == 0) m_bBlockProbed = false;
+  if (m_iDepth == 0 && holdsBegin && EmitConditionHolds(t)) {
+    m_bBlockProbed = true;
     int count = m_lines.Count();
     TDescriptorPtr r = m_onOpenBlock(t, m_fileName, m_lines, i);
     int k = m_lines.Count() - count;
@@ -126,7 +131,8 @@ void TInstrumentPass::OpenBlock(int& i) {
 void TInstrumentPass::CloseBlock(int& i) {
   TProcedureDescriptor* t = Top();
   if (m_iDepth == 1) {
-    if (EmitConditionHolds(t)) {
+    // The exit probe goes only where an entry probe was put, so the pair always matches.
+    if (m_bBlockProbed && EmitConditionHolds(t)) {
       const int count = m_lines.Count();
       m_onCloseBlock(t, m_fileName, m_lines, i);
       i += m_lines.Count() - count;
@@ -198,7 +204,7 @@ void TInstrumentPass::Run(int startLine) {
         t->AwaitingBegin = false;
       }
     }
-    if (holdsBegin || holdsTry || holdsCase || holdsAsm) OpenBlock(i);
+    if (holdsBegin || holdsTry || holdsCase || holdsAsm) OpenBlock(i, holdsBegin);
     if (ends) {
       CloseBlock(i);
       if (FindKeyword("end.", n) > 0) return;

@@ -158,6 +158,7 @@ const std::vector<TGoldenCase> kGoldenCases{
     {"nested_blocks", "", {}},
     {"old_style_initialization", "", {}},
     {"initialization_section", "", {}},
+    {"section_statements", "", {}},  // try and case at the top of a section are not wrapped
     {"type_declarations", "", {}},
     {"directive_line", "", {}},
     {"program_two_passes", "", {{}}},
