@@ -13,8 +13,9 @@ namespace {
 
 const std::string kRuntimeFixtures = std::string(QUORVEX_TEST_DATA_DIR) + "/e2e/runtime/";
 
-/// A fixture program copied into a temporary directory with the compiled run-time unit
-/// (QVCPU32, or QVCPU16 with the sources' unit name changed to it) and compiled there.
+/// A fixture program copied into a temporary directory with the busy-wait unit Spin and
+/// the compiled run-time unit (QVCPU32, or QVCPU16 with the sources' unit name changed to
+/// it), and compiled there.
 class RuntimeProgram {
  public:
   RuntimeProgram(const std::string& fixture, const std::string& program, const std::string& unit = "QVCPU32")
@@ -24,6 +25,7 @@ class RuntimeProgram {
       for (size_t p = 0; (p = text.find("QVCPU32", p)) != std::string::npos; p += unit.size()) text.replace(p, 7, unit);
       WriteFile(m_dir / file, text);
     }
+    CopyFileTo(kRuntimeFixtures + "Spin.pas", m_dir / "Spin.pas");
     const auto files = RuntimeUnitFiles(unit);
     for (const auto& f : files) CopyFileTo(f, m_dir / f.substr(f.rfind('/') + 1));
     const TRunResult compiled = CompileWithFpc(m_dir / (program + ".dpr"));

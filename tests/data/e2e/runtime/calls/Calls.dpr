@@ -8,47 +8,29 @@ program Calls;
   The first parameter "overwrite" makes the first dump overwrite the results file. }
 
 uses
-  Linux, UnixType, QVCPU32;
+  Spin, QVCPU32;
 
 const
   W = 500.0;
 
-function NowUs: Double;
-var
-  T: TTimeSpec;
-begin
-  clock_gettime(CLOCK_MONOTONIC, @T);
-  Result := T.tv_sec;
-  Result := Result * 1000000 + T.tv_nsec / 1000;
-end;
-
-procedure Spin(Us: Double);
-var
-  Start: Double;
-begin
-  Start := NowUs;
-  while NowUs - Start < Us do
-    ;
-end;
-
 procedure Wal;
 begin
 try; Profiler.EnterProc(0);
-  Spin(4 * W);
+  SpinUs(4 * W);
 finally; Profiler.ExitProc(0); end;
 end;
 
 procedure Yak;
 begin
 try; Profiler.EnterProc(2);
-  Spin(1.6 * W);
+  SpinUs(1.6 * W);
 finally; Profiler.ExitProc(2); end;
 end;
 
 procedure Zed;
 begin
 try; Profiler.EnterProc(3);
-  Spin(16 * W);
+  SpinUs(16 * W);
 finally; Profiler.ExitProc(3); end;
 end;
 
@@ -63,7 +45,7 @@ var
   I: Integer;
 begin
 try; Profiler.EnterProc(1);
-  Spin(W / 4);
+  SpinUs(W / 4);
   for I := 1 to 10 do
     Yak;
   Wal;
