@@ -1,0 +1,4 @@
+object Form1: TForm1
+  Left = 200
+  Top = 100
+end

@@ -1,0 +1,222 @@
+#include "directives/unit_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "support/fpc.h"
+#include "support/temp_dir.h"
+#include "support/test_context.h"
+
+namespace qv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+const std::string kFixtures = std::string(QUORVEX_TEST_DATA_DIR) + "/unit_pass/";
+
+/// The prepared text against tests/data/unit_pass/<expected>; QUORVEX_UPDATE_GOLDEN=1
+/// writes the expected file instead (review it by hand before committing).
+void ExpectGolden(const std::string& actual, const std::string& expected) {
+  const std::string path = kFixtures + expected;
+  if (const char* update = std::getenv("QUORVEX_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    WriteFile(path, actual);
+    return;
+  }
+  EXPECT_EQ(actual, ReadFile(path)) << "golden file " << path;
+}
+
+/// A project directory and a workspace beside it, as the preparation lays them out.
+class UnitPassTest : public ::testing::Test {
+ protected:
+  UnitPassTest() {
+    m_ctx.m_strProjectDir = m_dir / "proj/";
+    m_ctx.m_strWorkspaceDir = m_dir / "QVTemp/";
+    std::filesystem::create_directories(m_ctx.m_strProjectDir);
+    std::filesystem::create_directories(m_ctx.m_strWorkspaceDir);
+  }
+  std::string Proj(const std::string& name) const { return m_ctx.m_strProjectDir + name; }
+  std::string Ws(const std::string& name) const { return m_ctx.m_strWorkspaceDir + name; }
+  void CopyFixture(const std::string& from, const std::string& to) { WriteFile(to, ReadFile(kFixtures + from)); }
+
+  TempDir m_dir;
+  test::TestContext m_ctx;
+};
+
+TEST_F(UnitPassTest, PreparesAUnitAndBringsItsFormFile) {
+  struct TCase {
+    const char* name;
+    const char* unitDir;       ///< where the unit lies, under the temporary directory
+    bool formBesideUnit;       ///< a form file lies beside the unit
+    bool formInWorkspace;      ///< already copied with the project, read-only, other bytes
+    const char* expectedForm;  ///< the workspace form file afterwards; nullptr when there is none
+  };
+  const std::string form = ReadFile(kFixtures + "form_unit/in/Unit1.DFM");
+  const size_t sourceLines = SplitLines(ReadFile(kFixtures + "form_unit/in/Unit1.pas")).size();
+  const std::vector<TCase> cases{
+      {"a form file beside the unit", "proj/", true, false, form.c_str()},
+      {"no form file", "proj/", false, false, nullptr},
+      {"a form file already copied stays", "proj/", true, true, "copied before"},
+      {"a unit outside the project directory", "lib/", true, false, form.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_ctx.m_strWorkspaceDir);
+    std::filesystem::create_directories(m_ctx.m_strWorkspaceDir);
+    m_ctx.m_slLog.clear();
+    m_ctx.m_slRoutineNames.clear();
+    const std::string unitPath = m_dir / c.unitDir + "Unit1.pas";
+    CopyFixture("form_unit/in/Unit1.pas", unitPath);
+    std::filesystem::remove(ChangeFileExt(unitPath, ".DFM"));
+    if (c.formBesideUnit) CopyFixture("form_unit/in/Unit1.DFM", ChangeFileExt(unitPath, ".DFM"));
+    if (c.formInWorkspace) {
+      WriteFile(Ws("Unit1.DFM"), "copied before");
+      ASSERT_TRUE(SetReadOnly(Ws("Unit1.DFM")));
+    }
+
+    EXPECT_TRUE(PrepareUnit(m_ctx, unitPath));
+
+    ExpectGolden(ReadFile(Ws("Unit1.pas")), "form_unit/expected/Unit1.pas");
+    EXPECT_EQ(m_ctx.m_slRoutineNames, (StringList{"Twice", "TForm1.Button1Click"}));
+    if (c.expectedForm) {
+      EXPECT_EQ(ReadFile(Ws("Unit1.DFM")), c.expectedForm);
+      const auto perms = std::filesystem::status(Ws("Unit1.DFM")).permissions();
+      EXPECT_NE(perms & std::filesystem::perms::owner_write, std::filesystem::perms::none) << "archive only";
+    } else {
+      EXPECT_FALSE(PathExistsAt(Ws("Unit1.DFM")));
+    }
+    ASSERT_FALSE(m_ctx.m_slLog.empty());
+    EXPECT_EQ(m_ctx.m_slLog.front(), unitPath + ", " + std::to_string(sourceLines) + " lines...");
+    EXPECT_TRUE(m_ctx.m_messages.empty());
+    EXPECT_EQ(m_ctx.m_iCloseCount, 0);
+  }
+}
+
+TEST_F(UnitPassTest, KeepsAByteOrderMarkInFrontAndOutOfTheFirstLine) {
+  // The mark stands before a conditional directive that must still be recognised.
+  CopyFixture("bom_unit/in/BomUnit.pas", Proj("BomUnit.pas"));
+  ASSERT_TRUE(PrepareUnit(m_ctx, Proj("BomUnit.pas")));
+  const std::string prepared = ReadFile(Ws("BomUnit.pas"));
+  EXPECT_TRUE(StartsWith(prepared, kUtf8ByteOrderMark));
+  ExpectGolden(prepared, "bom_unit/expected/BomUnit.pas");
+}
+
+// Every golden output is a complete unit: it must compile as prepared, beside its form file
+// as in the workspace.
+TEST(UnitPassGolden, PreparedUnitsCompile) {
+  for (const std::string unitCase : {"form_unit/Unit1", "bom_unit/BomUnit"}) {
+    SCOPED_TRACE(unitCase);
+    const std::string caseDir = kFixtures + ExtractFilePath(unitCase);
+    const std::string unitName = ExtractFileName(unitCase);
+    TempDir dir;
+    WriteFile(dir / (unitName + ".pas"), ReadFile(caseDir + "expected/" + unitName + ".pas"));
+    if (FileExistsAt(caseDir + "in/" + unitName + ".DFM"))
+      WriteFile(dir / (unitName + ".DFM"), ReadFile(caseDir + "in/" + unitName + ".DFM"));
+    const auto result = test::CompileWithFpc(dir / (unitName + ".pas"), {test::TestRuntimeUnitDir()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+  }
+}
+
+TEST_F(UnitPassTest, StopsWhenTheSourceCannotBeRead) {
+  const std::string unitPath = Proj("Gone.pas");
+  EXPECT_FALSE(PrepareUnit(m_ctx, unitPath));
+
+  const std::string message =
+      "Unable to find the following source file: \r\n\r\nGone.pas\r\n\r\n"
+      "Please make sure that it has been added to the project, and run Quorvex again.";
+  ASSERT_EQ(m_ctx.m_messages.size(), 1u);
+  EXPECT_EQ(m_ctx.m_messages[0].text, message);
+  EXPECT_EQ(m_ctx.m_messages[0].caption, "Quorvex for Delphi");
+  EXPECT_EQ(m_ctx.m_messages[0].flags, 48);
+  EXPECT_EQ(m_ctx.m_slLog, (StringList{"Unable to read " + unitPath, "", "*** User Message ***", message}));
+  EXPECT_EQ(m_ctx.m_iCloseCount, 1);
+  EXPECT_FALSE(PathExistsAt(Ws("Gone.pas")));
+}
+
+TEST_F(UnitPassTest, SavesAnEmptySourceAsAnEmptyFile) {
+  WriteFile(Proj("Empty.pas"), "");
+  EXPECT_TRUE(PrepareUnit(m_ctx, Proj("Empty.pas")));
+  EXPECT_EQ(m_ctx.m_slLog.front(), Proj("Empty.pas") + ", 0 lines...");
+  EXPECT_TRUE(FileExistsAt(Ws("Empty.pas")));
+  EXPECT_EQ(ReadFile(Ws("Empty.pas")), "");
+  EXPECT_TRUE(m_ctx.m_messages.empty());
+}
+
+TEST_F(UnitPassTest, StopsAtAnIncludeThatCannotBeOpenedAndLeavesTheCopyAlone) {
+  WriteFile(Proj("Inc.pas"), "unit Inc;\ninterface\n{$I Missing.inc}\nimplementation\nend.\n");
+  WriteFile(Ws("Inc.pas"), "copied before");
+  EXPECT_FALSE(PrepareUnit(m_ctx, Proj("Inc.pas")));
+  ASSERT_EQ(m_ctx.m_messages.size(), 1u);
+  EXPECT_EQ(m_ctx.m_messages[0].flags, 0);
+  EXPECT_NE(m_ctx.m_messages[0].text.find("missing.inc"), std::string::npos) << m_ctx.m_messages[0].text;
+  EXPECT_EQ(m_ctx.m_iCloseCount, 1);
+  EXPECT_EQ(ReadFile(Ws("Inc.pas")), "copied before");
+}
+
+TEST_F(UnitPassTest, ReportsAFailedSave) {
+  WriteFile(Proj("Unit1.pas"), "unit Unit1;\ninterface\nimplementation\nend.\n");
+  struct TCase {
+    const char* name;
+    bool copyExists;  ///< the workspace copy is there (on a full disk), else no workspace at all
+    const char* message;
+  };
+  const std::vector<TCase> cases{
+      {"the copy exists", true,
+       "The specified file is marked as read-only or there is insufficent disk space to copy files."},
+      {"no copy", false, "Insufficient disk space to copy files.  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ctx.m_messages.clear();
+    m_ctx.m_iCloseCount = 0;
+    std::filesystem::remove_all(m_ctx.m_strWorkspaceDir);
+    if (c.copyExists) {
+      std::filesystem::create_directories(m_ctx.m_strWorkspaceDir);
+      std::filesystem::create_symlink("/dev/full", Ws("Unit1.pas"));
+    }
+    EXPECT_FALSE(PrepareUnit(m_ctx, Proj("Unit1.pas")));
+    ASSERT_EQ(m_ctx.m_messages.size(), 1u);
+    EXPECT_EQ(m_ctx.m_messages[0].text, c.message);
+    EXPECT_EQ(m_ctx.m_messages[0].flags, 48);
+    EXPECT_EQ(m_ctx.m_iCloseCount, 1);
+  }
+}
+
+// Which of the symbols a project's code may test are defined when a file starts.
+TEST(PreprocessSource, StartsFromThePredefinedAndTheOptionFileSymbols) {
+  const std::vector<std::string> symbols{"VER80", "WINDOWS", "CPU86", "VER90", "WIN32", "CPU386", "Debug", "Trace"};
+  struct TCase {
+    const char* name;
+    bool is32Bit;
+    const char* conditionals;
+    std::vector<std::string> prefix;  ///< lines before the tests
+    std::vector<std::string> defined;
+  };
+  const std::vector<TCase> cases{
+      {"Delphi 2.0, no option symbols", true, "", {}, {"VER90", "WIN32", "CPU386"}},
+      {"Delphi 1.0 with Debug and Trace", false, " Debug;Trace ", {}, {"VER80", "WINDOWS", "CPU86", "Debug", "Trace"}},
+      {"a predefined symbol named again can still be undefined", true, "WIN32", {"{$UNDEF WIN32}"},
+       {"VER90", "CPU386"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestContext ctx;
+    ctx.m_b32Bit = c.is32Bit;
+    ctx.m_strConditionals = c.conditionals;
+    StringList lines = c.prefix;
+    for (const auto& s : symbols) lines.insert(lines.end(), {"{$IFDEF " + s + "}", "is " + s, "{$ENDIF}"});
+    PreprocessSource(ctx, lines, "/nowhere/Unit1.pas");
+    StringList defined;
+    for (const auto& l : lines)
+      if (StartsWith(l, "is ")) defined.push_back(l.substr(3));
+    EXPECT_EQ(defined, c.defined);
+  }
+}
+
+}  // namespace
+}  // namespace qv
