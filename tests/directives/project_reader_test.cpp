@@ -256,29 +256,40 @@ TEST(AddRuntimeUnitToProjectUses, AddsAClauseAfterTheHeadingWhenThereIsNone) {
 }
 
 // The project file as the preparation leaves it: read, run-time unit added, compiled in the
-// workspace beside the unit copies.
-TEST_F(ProjectReaderTest, PreparedProjectFilesCompile) {
-  const std::vector<std::pair<const char*, StringList>> cases{
-      {"no uses clause", {"program NoUses;", "begin", "  Profiler.EnterProc(0);", "end."}},
-      {"several units on one line",
-       {"program Many;", "uses SysUtils, Unit1 in 'Unit1.pas', Unit2;", "begin",
-        "  Profiler.EnterProc(One + Two);", "end."}},
-      {"CausesTest", {"program CausesTest;", "uses", "  Unit1 in 'Unit1.pas';", "begin", "  Profiler.EnterProc(One);",
-                      "end."}},
+// workspace beside the unit copies and run. (Its Profiler call stands in for the probes.)
+TEST_F(ProjectReaderTest, PreparedProjectFilesCompileAndRun) {
+  struct TCase {
+    const char* name;
+    StringList source;
+    const char* output;
   };
-  for (const auto& [name, source] : cases) {
-    SCOPED_TRACE(name);
+  const std::vector<TCase> cases{
+      {"no uses clause", {"program NoUses;", "begin", "  Profiler.EnterProc(0);", "  WriteLn('none');", "end."}, "none\n"},
+      {"several units on one line",
+       {"program Many;", "uses SysUtils, Unit1 in 'Unit1.pas', Unit2;", "begin", "  Profiler.EnterProc(0);",
+        "  WriteLn(IntToStr(One + Two));", "end."},
+       "3\n"},
+      {"CausesTest",
+       {"program CausesTest;", "uses", "  Unit1 in 'Unit1.pas';", "begin", "  Profiler.EnterProc(0);", "  WriteLn(One);",
+        "end."},
+       "1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir ws;
     m_ctx.m_strWorkspaceDir = ws.Path();
     WriteFile(ws / "Unit1.pas", kUnit1);
     WriteFile(ws / "Unit2.pas", kUnit2);
-    StringList lines = source;
+    StringList lines = c.source;
     StringList units;
     ReadProjectUses(m_ctx, lines, units);
     AddRuntimeUnitToProjectUses(m_ctx, lines);
     WriteFile(ws / "Project.dpr", JoinLines(lines));
-    const auto result = test::CompileWithFpc(ws / "Project.dpr", {test::TestRuntimeUnitDir()});
-    EXPECT_EQ(result.exitCode, 0) << JoinLines(lines) << result.output;
+    const auto compiled = test::CompileWithFpc(ws / "Project.dpr", {test::TestRuntimeUnitDir()});
+    ASSERT_EQ(compiled.exitCode, 0) << JoinLines(lines) << compiled.output;
+    const auto run = test::RunProgram({ws / "Project"}, ws.Path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, c.output);
   }
 }
 
