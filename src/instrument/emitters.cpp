@@ -35,7 +35,7 @@ int HaltWordPosition(std::string_view text) {
 /// Text of s, string literals blanked and lower-cased, position for position.
 std::string CodeForm(std::string_view s) { return LowerCase(BlankDelimited(s, "'", "'")); }
 
-/// Splits off an "else" or a case label at the start of the statement, which must stay in
+/// Splits off an "else", "then" or "do", or a case label at the start of the statement, which must stay in
 /// front of the begin inserted before it; empty when there is none. The label is looked for
 /// before the Halt word, or in the whole statement when a rewrite of an earlier pass has cut
 /// the statement before its Halt.
@@ -45,9 +45,11 @@ std::string TakeStatementPrefix(std::string& statement) {
   const int labelLimit = halt > 0 ? halt : Length(code) + 1;
   std::string prefix;
   int cut = 0;
-  if (StartsWith(code, "else") && !IsIdentifierChar(CharAt(code, 5))) {
-    cut = 4;
-  } else {
+  // A statement continued from the line above ("then" or "do" there) keeps its keyword too.
+  for (std::string_view keyword : {"else", "then", "do"})
+    if (cut == 0 && StartsWith(code, keyword) && !IsIdentifierChar(CharAt(code, Length(keyword) + 1)))
+      cut = Length(keyword);
+  if (cut == 0) {
     int depth = 0;  // a colon inside parentheses or brackets is a format or an index
     for (int k = 1; k < labelLimit && cut == 0; ++k) {
       const char c = CharAt(code, k);

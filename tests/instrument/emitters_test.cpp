@@ -129,6 +129,9 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"if (A > B) then Halt;"}, 0, {"begin " + dr + " if (A > B) then Halt;; end;", ""}},
       // An else or a case label stays in front of the inserted begin.
       {{"else Halt(1);"}, 0, {"else begin " + dr + " Halt(1);; end;", ""}},
+      {{"then Halt(1);"}, 0, {"then begin " + dr + " Halt(1);; end;", ""}},
+      {{"do Halt;"}, 0, {"do begin " + dr + " Halt;; end;", ""}},
+      {{"dot := 1; Halt;"}, 0, {"begin " + dr + " dot := 1;; end;", " Halt;"}},  // "dot" is no "do"
       {{"Else Halt;"}, 0, {"Else begin " + dr + " Halt;; end;", ""}},
       {{"2..9: Halt(1);"}, 0, {"2..9: begin " + dr + " Halt(1);; end;", ""}},
       {{"'a', 'b': if Ok then Halt;"}, 0, {"'a', 'b': begin " + dr + " if Ok then Halt;; end;", ""}},
