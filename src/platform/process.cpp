@@ -126,9 +126,12 @@ int StartDetached(const StringList& argv, const std::string& dir) {
   if (pid == 0) {
     close(fds[0]);
     setsid();
-    if (fork() != 0) _exit(0);  // the grandchild is adopted by init and never waited for here
     int error = 0;
-    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+    const pid_t grandchild = fork();
+    if (grandchild > 0) _exit(0);  // the grandchild is adopted by init and never waited for here
+    if (grandchild < 0) {
+      error = errno;
+    } else if (!dir.empty() && chdir(dir.c_str()) != 0) {
       error = errno == ENOENT ? -kStartPathNotFound : errno;
     } else {
       RedirectToDevNull(0, O_RDONLY);

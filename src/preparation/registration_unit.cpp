@@ -1,3 +1,4 @@
+#include "instrument/runtime_calls.h"
 #include "platform/file_system.h"
 #include "preparation/preparation.h"
 
@@ -19,12 +20,6 @@ std::string ConflictMessage(const std::string& fileName) {
 
 }  // namespace
 
-void TPreparation::ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage) {
-  ShowUserMessage(FileExistsAt(target) ? readOnlyMessage : std::string(kDiskSpaceMessage), kMessageCaption,
-                  kMbIconWarning);
-  CloseWizard();
-}
-
 void TPreparation::WriteRegistrationUnit() {
   const int n = static_cast<int>(m_slRoutineNames.size());
   StringList lines{"unit QVFNLST;", "", "interface", "uses " + m_strRuntimeUnit + ";", "",
@@ -35,13 +30,13 @@ void TPreparation::WriteRegistrationUnit() {
       lines.push_back("procedure " + RegisterProcName(k / kChunkSize) + ";");
       lines.push_back("begin");
     }
-    lines.push_back("    Profiler.iRegisterProc(" + IntToStr(k) + ", '" + m_slRoutineNames[k] + "');");
+    lines.push_back("    " + RegisterProcCall(k, m_slRoutineNames[k]));
   }
   if (n > 0) lines.push_back("end;");
   lines.push_back("");
   lines.push_back("procedure InitQuorvexProfiler;");
   lines.push_back("begin");
-  if (m_choices.m_cbShowBreakdown) lines.push_back("    Profiler.bCallerTreeProfile := True;");
+  if (m_choices.m_cbShowBreakdown) lines.push_back("    " + std::string(kProfilerCallerTreeOn));
   if (n > 0)
     for (int c = 0; c <= (n - 1) / kChunkSize; ++c) lines.push_back("    " + RegisterProcName(c) + ";");
   lines.push_back("end;");

@@ -1,0 +1,94 @@
+#include "batch/batch_host.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/strings.h"
+
+namespace qv {
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+/// Line breaks of a message box text (CR LF, LF CR, CR, LF) as one new line each.
+std::string TerminalText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n') && text[i + 1] != c) ++i;
+      out += '\n';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+BatchHost::BatchHost(std::optional<std::string> delphiBinDir)
+    : m_delphiBinDir(std::move(delphiBinDir)), m_bTerminal(isatty(STDERR_FILENO) == 1) {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // A second Ctrl-C ends the program the ordinary way; file reads under way go on.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+BatchHost::~BatchHost() {
+  EndProgress();
+  signal(SIGINT, SIG_DFL);
+}
+
+int BatchHost::MessageBox(const std::string& text, const std::string&, int flags) {
+  EndProgress();
+  std::fprintf(stderr, "Quorvex for Delphi: %s\n", TerminalText(text).c_str());
+  std::fflush(stderr);
+  if (flags == kMbYesNoWarning) return m_delphiBinDir ? kIdYes : kIdNo;
+  return kIdOk;
+}
+
+void BatchHost::ProcessMessages() {
+  if (g_interrupted && !m_bCancelHandled) {
+    m_bCancelHandled = true;
+    if (m_onCancel) m_onCancel();
+  }
+}
+
+void BatchHost::SetProgress(int value) {
+  m_iProgress = value;
+  ShowProgress();
+}
+
+void BatchHost::SetFileLabel(const std::string& text, bool) {
+  m_strLabel = text;
+  ShowProgress();
+}
+
+std::optional<std::string> BatchHost::RunFindDelphiDialog(const std::string&, const std::string& fileName) {
+  if (!m_delphiBinDir) return std::nullopt;
+  return *m_delphiBinDir + fileName;
+}
+
+void BatchHost::ShowProgress() {
+  if (!m_bTerminal) return;
+  std::fprintf(stderr, "\rQuorvex for Delphi: [%3d%%] %s\x1b[K", m_iProgress, m_strLabel.c_str());
+  std::fflush(stderr);
+  m_bProgressShown = true;
+}
+
+void BatchHost::EndProgress() {
+  if (!m_bProgressShown) return;
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  m_bProgressShown = false;
+}
+
+}  // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+/// The window host of quorvex-prepare: messages on standard error, questions answered by the
+/// command line, progress on standard error when it is a terminal, Ctrl-C as Cancel.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "shell/wizard_host.h"
+
+namespace qv {
+
+class BatchHost : public WizardHost {
+ public:
+  /// delphiBinDir (ending in a separator) answers the BIN-directory question with Yes and the
+  /// dialog with that directory; without it the question is answered No.
+  explicit BatchHost(std::optional<std::string> delphiBinDir);
+  ~BatchHost() override;
+
+  int MessageBox(const std::string& text, const std::string& caption, int flags) override;
+  /// Where a pending Ctrl-C becomes a Cancel click.
+  void ProcessMessages() override;
+  void CloseWizard() override { m_bClosed = true; }
+  void SetProgress(int value) override;
+  void SetFileLabel(const std::string& text, bool repaintNow) override;
+  std::optional<std::string> RunFindDelphiDialog(const std::string& initialDir, const std::string& fileName) override;
+
+  /// What Cancel does; run once, at the first ProcessMessages after Ctrl-C.
+  std::function<void()> m_onCancel;
+  bool Closed() const { return m_bClosed; }
+  /// Ends a progress line on the terminal.
+  void EndProgress();
+
+ private:
+  void ShowProgress();
+
+  std::optional<std::string> m_delphiBinDir;
+  bool m_bClosed = false;
+  bool m_bCancelHandled = false;
+  bool m_bTerminal = false;
+  bool m_bProgressShown = false;
+  int m_iProgress = 0;
+  std::string m_strLabel;
+};
+
+}  // namespace qv

@@ -1,0 +1,159 @@
+#include "batch/batch_options.h"
+
+#include <iterator>
+
+#include "platform/paths.h"
+
+namespace qv {
+
+namespace {
+
+/// A whole decimal number in [low, high], or nothing.
+std::optional<int> ParseIndex(const std::string& text, int low, int high) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string BatchUsage() {
+  return "Usage: quorvex-prepare [options] PROJECT\n"
+         "Prepares a Delphi project for profiling in the workspace QVTemp beside this program.\n"
+         "Choices not given are those remembered for the project, else the defaults.\n"
+         "\n"
+         "  -1, -2                       Delphi 1.0 (16 bit) or Delphi 2.0 (32 bit) project\n"
+         "  --output FILE                destination file of the profile results\n"
+         "  --append, --overwrite        append to the destination file, or overwrite it\n"
+         "  --sort N                     sort order: 0 own time, 1 own + child time, 2 hit count,\n"
+         "                               3 name, 4 average time per call\n"
+         "  --uncalled, --no-uncalled    list the uncalled routines, or not\n"
+         "  --breakdown, --no-breakdown  show the breakdown of called routines, or not\n"
+         "  --support FILE               an additional support file (repeatable, in order)\n"
+         "  --delphi-bin DIR             the Delphi BIN directory, when the remembered one does not hold\n"
+         "                               the IDE program\n"
+         "  --start-ide                  start the Delphi IDE on the prepared copy afterwards\n"
+         "  --help                       show this text\n"
+         "\n"
+         "Exit status: 0 prepared, 1 stopped, failed or cancelled, 2 usage error, 20 refused deletion.\n";
+}
+
+std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::string& error) {
+  TBatchOptions options;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  options.parameters = args;
+  bool projectGiven = false;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (StartsWith(arg, "--") && arg.find('=') != std::string::npos) {
+      inlineValue = arg.substr(arg.find('=') + 1);
+      arg = arg.substr(0, arg.find('='));
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      error = "option " + arg + " needs a value";
+      return std::nullopt;
+    };
+    /// The value as a path made absolute against the current directory; a blank one is an error.
+    auto path = [&](const char* what) -> std::optional<std::string> {
+      auto v = value();
+      if (v && IsBlank(*v)) {
+        error = "option " + arg + " needs " + what;
+        return std::nullopt;
+      }
+      return v ? std::optional<std::string>(ExpandFileName(Trim(*v))) : std::nullopt;
+    };
+    auto noValue = [&]() {
+      if (inlineValue) error = "option " + arg + " takes no value";
+      return !inlineValue;
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      if (!noValue()) return std::nullopt;
+      options.help = true;
+    } else if (arg == "-1" || arg == "-2") {
+      options.projectType = arg == "-1" ? 0 : 1;
+    } else if (arg == "--output") {
+      // The run-time writes the file from the prepared program's directory: give it in full.
+      options.outputFile = path("a file name");
+      if (!options.outputFile) return std::nullopt;
+    } else if (arg == "--append" || arg == "--overwrite") {
+      if (!noValue()) return std::nullopt;
+      options.overwrite = arg == "--overwrite";
+    } else if (arg == "--sort") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.sortMode = ParseIndex(*v, 0, static_cast<int>(std::size(kSortModes)) - 1);
+      if (!options.sortMode) {
+        error = "option --sort takes a number from 0 to 4, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--uncalled" || arg == "--no-uncalled") {
+      if (!noValue()) return std::nullopt;
+      options.uncalled = arg == "--uncalled";
+    } else if (arg == "--breakdown" || arg == "--no-breakdown") {
+      if (!noValue()) return std::nullopt;
+      options.breakdown = arg == "--breakdown";
+    } else if (arg == "--support") {
+      const auto file = path("a file name");
+      if (!file) return std::nullopt;
+      options.supportFiles.push_back(*file);
+    } else if (arg == "--delphi-bin") {
+      const auto dir = path("a directory");
+      if (!dir) return std::nullopt;
+      options.delphiBinDir = IncludeTrailingSeparator(*dir);
+    } else if (arg == "--start-ide") {
+      if (!noValue()) return std::nullopt;
+      options.startIde = true;
+    } else if (arg == "--") {
+      if (i + 1 != args.size() - 1 || projectGiven) {
+        error = "one project file expected after --";
+        return std::nullopt;
+      }
+      options.project = args[++i];
+      projectGiven = true;
+    } else if (StartsWith(arg, "-") && arg.size() > 1) {
+      error = "unknown option " + args[i];
+      return std::nullopt;
+    } else {
+      if (projectGiven) {
+        error = "more than one project file given";
+        return std::nullopt;
+      }
+      options.project = arg;
+      projectGiven = true;
+    }
+  }
+
+  if (options.help) return options;
+  if (!projectGiven || IsBlank(options.project)) {
+    error = "no project file given";
+    return std::nullopt;
+  }
+  // As on the wizard's command line: whatever extension it has, the project file is a .dpr.
+  options.project = ChangeFileExt(Trim(options.project), ".dpr");
+  return options;
+}
+
+void ApplyBatchOptions(const TBatchOptions& options, TWizardChoices& choices) {
+  if (options.projectType) choices.m_cboProjectType = *options.projectType;
+  if (options.outputFile) choices.m_cboOutputFile.text = *options.outputFile;
+  if (options.overwrite) {
+    choices.m_rbOverwriteFile = *options.overwrite;
+    choices.m_rbAppendToFile = !*options.overwrite;
+  }
+  if (options.sortMode) choices.m_cboSortMode = *options.sortMode;
+  if (options.uncalled) choices.m_cbIncludeUncalledFuncs = *options.uncalled;
+  if (options.breakdown) choices.m_cbShowBreakdown = *options.breakdown;
+  if (!options.supportFiles.empty()) choices.m_rsgSupportFiles = options.supportFiles;
+}
+
+}  // namespace qv

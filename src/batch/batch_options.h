@@ -1,0 +1,38 @@
+#pragma once
+/// The command line of quorvex-prepare: which choices it gives, and what is left to the
+/// project's remembered choices.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preparation/choices.h"
+
+namespace qv {
+
+struct TBatchOptions {
+  std::string project;  ///< as given, its extension already ".dpr"
+  std::optional<int> projectType;
+  std::optional<std::string> outputFile;  ///< absolute
+  std::optional<bool> overwrite;  ///< --overwrite true, --append false
+  std::optional<int> sortMode;
+  std::optional<bool> uncalled;
+  std::optional<bool> breakdown;
+  std::vector<std::string> supportFiles;  ///< absolute; replace the remembered ones when given
+  std::optional<std::string> delphiBinDir;
+  bool startIde = false;
+  bool help = false;
+  /// The parameters as given, for the work log.
+  std::vector<std::string> parameters;
+};
+
+/// Parses argv[1..]; on a usage error returns nothing and sets error.
+std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::string& error);
+
+/// The text of --help.
+std::string BatchUsage();
+
+/// Puts the options that were given over the choices loaded for the project.
+void ApplyBatchOptions(const TBatchOptions& options, TWizardChoices& choices);
+
+}  // namespace qv

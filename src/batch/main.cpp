@@ -1,0 +1,157 @@
+// quorvex-prepare: prepares a Delphi project for profiling as the wizard does, without a window.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+#include "batch/batch_host.h"
+#include "batch/batch_options.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+#include "shell/environment.h"
+#include "shell/user_message.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kExitPrepared = 0;
+constexpr int kExitStopped = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kProfileFailedMessage =
+    "Quorvex is unable to profile your project, possibly due to syntax errors in the source.\r"
+    "Please try compiling from the Delphi IDE before attempting to profile the project again.  "
+    "Refer to the Technical Support section of the help file for more information.  ";
+
+/// The local date and time as the banners show them: short date, a blank, long time.
+std::string NowText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[128];
+  return std::strftime(buf, sizeof buf, "%x %X", &local) ? buf : "";
+}
+
+void LogCommandLine(TWorkLog& log, const std::vector<std::string>& parameters) {
+  if (parameters.empty()) {
+    log.WriteWorkLog("No command line parameters passed.");
+  } else {
+    log.WriteWorkLog("Command line parameters:");
+    std::string line;
+    for (const std::string& p : parameters) line += Trim(p) + " ";
+    log.WriteWorkLog(line);
+  }
+}
+
+/// The destination exists, or is created empty now (as leaving step 2 does).
+bool DestinationUsable(const std::string& file) {
+  if (FileExistsAt(file)) return true;
+  const int fd = open(NativePath(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+/// What Next on steps 1 and 2 checks before the preparation may start.
+bool ChoicesAccepted(TPreparation& preparation) {
+  const TWizardChoices& choices = preparation.Choices();
+  if (!FileExistsAt(choices.m_cboProjectName.text)) {
+    preparation.ShowUserMessage(
+        "The project that you specified does not exist.\n\rPlease correct the project name or location to continue.",
+        kMessageCaption, kMbIconWarning);
+    return false;
+  }
+  if (!DestinationUsable(choices.m_cboOutputFile.text)) {
+    preparation.ShowUserMessage(choices.m_cboOutputFile.text + " is not a valid file name.", kMessageCaption,
+                                kMbIconInformation);
+    return false;
+  }
+  return true;
+}
+
+/// The preparation and, when asked, the IDE start; the exit status.
+int Prepare(TPreparation& preparation, BatchHost& host, bool startIde) {
+  preparation.m_bPreparationStarted = true;
+  preparation.PrepareProject();
+  if (preparation.m_bCancelled || preparation.WizardClosed()) return kExitStopped;
+  if (preparation.m_bProfileFailed) {
+    preparation.ShowUserMessage(kProfileFailedMessage, kMessageCaption, kMbIconWarning);
+    preparation.CloseWizard();
+    return kExitStopped;
+  }
+  if (!startIde) return kExitPrepared;
+  host.ProcessMessages();  // a Ctrl-C before Finish cancels
+  if (preparation.m_bCancelled) return kExitStopped;
+  preparation.StartDelphi();
+  return preparation.WizardClosed() ? kExitStopped : kExitPrepared;
+}
+
+int Run(int argc, char** argv) {
+  std::string error;
+  const std::optional<TBatchOptions> options = ParseBatchOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "quorvex-prepare: %s\n\n%s", error.c_str(), BatchUsage().c_str());
+    return kExitUsage;
+  }
+  if (options->help) {
+    std::fputs(BatchUsage().c_str(), stdout);
+    return kExitPrepared;
+  }
+
+  BatchHost host(options->delphiBinDir);
+  TWizardChoices choices;
+  const std::string programDir = ProgramDirectory();
+  TPreparation preparation(host, choices, Environment, programDir);
+  TWorkLog& log = preparation.m_slWorkLog;
+  log.Start(ProgramFilePath("WorkLog.txt"));
+  log.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");
+  log.WriteWorkLog("");
+
+  // The wizard's start: the recent lists, then the choices remembered for this project.
+  LoadRecentList(Environment, keys::kProjects, choices.m_cboProjectName, true);
+  LoadRecentList(Environment, keys::kOutput, choices.m_cboOutputFile, false);
+  choices.m_cboProjectName.text = options->project;
+  LoadProjectSettings(Environment, choices);
+  ApplyBatchOptions(*options, choices);
+  LogCommandLine(log, options->parameters);
+  log.WriteWorkLog("");
+
+  host.m_onCancel = [&] {
+    preparation.CloseWizard();
+    preparation.m_bCancelled = true;
+    host.SetFileLabel("Cancelled...", true);
+    preparation.WriteWorkLog("User cancelled...");
+  };
+
+  int status = kExitStopped;
+  if (ChoicesAccepted(preparation)) {
+    try {
+      status = Prepare(preparation, host, options->startIde);
+    } catch (const std::exception& e) {
+      preparation.ShowUserMessage(e.what(), kMessageCaption, kMbIconWarning);
+      status = kExitStopped;
+    }
+  }
+
+  host.EndProgress();
+  SaveSettings(Environment, choices, programDir, preparation.m_bPreparationStarted);
+  log.WriteWorkLog("");
+  log.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
+  log.WriteWorkLog("");
+  return status;
+}
+
+}  // namespace
+
+}  // namespace qv
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_TIME, "");
+  return qv::Run(argc, argv);
+}

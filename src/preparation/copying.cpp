@@ -1,0 +1,154 @@
+#include <algorithm>
+#include <exception>
+
+#include "directives/project_reader.h"
+#include "directives/unit_pass.h"
+#include "instrument/lexical.h"
+#include "instrument/prepass.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kRequiredFilesMessage = "Required files are missing.  Please re-run the Quorvex setup program.";
+constexpr const char* kSupportReadOnlyMessage =
+    "One or more support files are marked as read-only in the QVTemp directory or there is insufficent disk "
+    "space to copy files.";
+
+constexpr const char* kProjectFileKinds[] = {".dfm", ".pas", ".res", ".dof", ".opt", ".ini", ".ico", ".bmp"};
+
+bool IsProjectFileKind(const std::string& name) {
+  const std::string ext = LowerCase(ExtractFileExt(name));
+  for (const char* kind : kProjectFileKinds)
+    if (ext == kind) return true;
+  return false;
+}
+
+/// The non-blank pieces of a relative directory, split at its separators.
+StringList DirectoryPieces(const std::string& dir) {
+  StringList pieces;
+  std::string piece;
+  for (const char c : dir + '/') {
+    if (IsPathSeparator(c)) {
+      if (!IsBlank(piece)) pieces.push_back(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  return pieces;
+}
+
+bool ClimbsOut(const std::string& piece) {
+  const std::string p = Trim(piece);
+  return p == "." || p == "..";
+}
+
+std::string WithSeparator(const std::string& dir) { return EndsWithSeparator(dir) ? dir : dir + kPathSeparator; }
+
+}  // namespace
+
+void TPreparation::ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage) {
+  ShowUserMessage(FileExistsAt(target) ? readOnlyMessage : std::string(kDiskSpaceMessage), kMessageCaption,
+                  kMbIconWarning);
+  CloseWizard();
+}
+
+bool TPreparation::CopyProject(const std::string& projectPath, StringList& units) {
+  // The compiled run-time unit: Delphi's unit file, else Free Pascal's pair of files.
+  StringList runtimeFiles{m_strRuntimeUnit + ".dcu"};
+  if (!FileExistsAt(ProgramFilePath(runtimeFiles.front())))
+    runtimeFiles = {m_strRuntimeUnit + ".ppu", m_strRuntimeUnit + ".o"};
+  for (const std::string& file : runtimeFiles) {
+    const std::string source = ProgramFilePath(file);
+    const std::string target = WorkspaceFilePath(file);
+    if (!CopyFileTo(source, target, true)) {
+      ShowUserMessage(FileExistsAt(target)    ? kReadOnlyOrDiskSpaceMessage
+                      : !FileExistsAt(source) ? kRequiredFilesMessage
+                                              : kDiskSpaceMessage,
+                      kMessageCaption, kMbIconWarning);
+      CloseWizard();
+      return false;
+    }
+    SetArchiveOnly(target);
+  }
+
+  if (!CopyProjectFiles(m_strProjectDir, "*.*")) return false;
+  if (!CopySupportFiles()) return false;
+  m_host.SetProgress(5);
+
+  m_slProjectLines.clear();
+  m_host.SetFileLabel(projectPath, true);
+  try {
+    LoadTextLines(m_slProjectLines, SourceFilePath(projectPath));
+  } catch (const std::exception&) {
+    m_slProjectLines.clear();
+    ShowUserMessage("Unable to open the specified Delphi project.", kMessageCaption, kMbIconWarning);
+    return false;
+  }
+  // The mark goes back in front of the saved file; no pass may take it for text.
+  m_bProjectByteOrderMark = RemoveByteOrderMark(m_slProjectLines);
+
+  try {
+    PreprocessSource(*this, m_slProjectLines, projectPath);
+  } catch (const std::exception&) {
+    return false;
+  }
+
+  m_strTargetExt = FindInNormalizedLine(" library ", JoinLines(m_slProjectLines)) > 0 ? ".DLL" : ".EXE";
+
+  ReadProjectUses(*this, m_slProjectLines, units);
+  AddRuntimeUnitToProjectUses(*this, m_slProjectLines);
+  SplitBlockKeywords(m_slProjectLines);
+  return true;
+}
+
+bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::string& pattern) {
+  for (const TSearchEntry& entry : FindFiles(WithSeparator(sourceDir) + pattern, faAnyFile)) {
+    if (entry.isDirectory || !IsProjectFileKind(entry.name)) continue;
+    const std::string target = WorkspaceFilePath(entry.name);
+    if (!CopyFileTo(SourceFilePath(entry.name), target, true)) {
+      ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
+      return false;
+    }
+    SetArchiveOnly(target);
+  }
+  return true;
+}
+
+bool TPreparation::CopySupportFiles() {
+  for (const std::string& path : m_choices.m_rsgSupportFiles) {
+    if (m_strProjectDir.empty() || !StartsWith(path, m_strProjectDir)) continue;
+    const std::string relative = CopyFrom(path, Length(m_strProjectDir) + 1);
+    const std::string fileName = ExtractFileName(relative);
+    const StringList pieces = DirectoryPieces(ExtractFilePath(relative));
+    // A support file keeps its place below the workspace; nothing may climb out of it.
+    if (ClimbsOut(fileName) || std::any_of(pieces.begin(), pieces.end(), ClimbsOut)) {
+      WriteWorkLog("Skipped support file " + path);
+      continue;
+    }
+
+    std::string destination = m_strWorkspaceDir;
+    for (const std::string& piece : pieces) {
+      destination = WithSeparator(destination) + piece;
+      if (!DirectoryExists(destination) && !CreateDirectoryAt(destination)) {
+        ShowUserMessage("Quorvex could not create the directory '" + destination + "'.", kMessageCaption,
+                        kMbIconWarning);
+        CloseWizard();
+        return false;
+      }
+    }
+    const std::string target = WithSeparator(destination) + fileName;
+    if (!CopyFileTo(path, target, false)) {
+      ReportCopyFailure(target, kSupportReadOnlyMessage);
+      return false;
+    }
+    SetArchiveOnly(target);
+  }
+  return true;
+}
+
+}  // namespace qv

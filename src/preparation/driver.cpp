@@ -1,0 +1,181 @@
+#include <exception>
+
+#include "directives/unit_pass.h"
+#include "instrument/emitters.h"
+#include "instrument/engine.h"
+#include "instrument/runtime_calls.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+
+namespace qv {
+
+namespace {
+
+struct TDelphiVersion {
+  const char* logLine;
+  bool is32Bit;
+  const char* exe;
+  const char* name;
+  const char* key;
+  std::string_view runtimeUnit;
+};
+
+constexpr TDelphiVersion kDelphi10{"Processing 16-bit project...", false, "DELPHI.EXE", "Delphi 1.0", "Delphi10",
+                                   kRuntimeUnit16};
+constexpr TDelphiVersion kDelphi20{"Processing 32-bit project...", true, "DELPHI32.EXE", "Delphi 2.0", "Delphi20",
+                                   kRuntimeUnit32};
+
+constexpr const char* kWorkspaceErrorMessage =
+    "Quorvex was unable to create a temporary directory.  Make sure that there is enough free space on the drive "
+    "and that it is not write-protected.  \r\n\r\n"
+    "Refer to the Technical Support section of the help file for more information.  ";
+
+/// The comment put at the top of the prepared project file.
+StringList NoteBanner(const std::string& resultsPath) {
+  return {"{ --[ NOTE ]----------------------------------------- ",
+          "    This project has been prepared by Quorvex.   ",
+          "    Run the project now to produce profile results.   ",
+          std::string(54, ' '),
+          "    Results will be placed in:                        ",
+          std::string(7, ' ') + resultsPath,
+          " --------------------------------------------------- }",
+          ""};
+}
+
+/// The gauge after unit i of n: from 5 towards 98, truncated.
+int UnitProgress(int i, int n) { return i * 93 / n + 5; }
+
+}  // namespace
+
+bool TPreparation::SaveProjectFile(const std::string& projectPath) {
+  const std::string target = WorkspaceFilePath(projectPath);
+  try {
+    if (m_bProjectByteOrderMark) {
+      StringList marked = m_slProjectLines;
+      PutByteOrderMark(marked);
+      SaveStringList(marked, target);
+    } else {
+      SaveStringList(m_slProjectLines, target);
+    }
+  } catch (const EFileError&) {
+    ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
+    return false;
+  }
+  return true;
+}
+
+void TPreparation::PrepareProject() {
+  auto fail = [this](const std::string& message) {
+    ShowUserMessage(message, kMessageCaption, kMbIconWarning);
+    CloseWizard();
+  };
+
+  // 1. The version settings.
+  SetFileLabel("");
+  const TDelphiVersion& version = m_choices.m_cboProjectType == 0 ? kDelphi10 : kDelphi20;
+  m_b32Bit = version.is32Bit;
+  m_strDelphiExe = version.exe;
+  m_strDelphiName = version.name;
+  m_strDelphiKey = version.key;
+  m_strRuntimeUnit = std::string(version.runtimeUnit);
+  WriteWorkLog(version.logLine);
+
+  // 2-4. The destination's extension, the recent lists, the project directory.
+  std::string& outputText = m_choices.m_cboOutputFile.text;
+  if (Pos(".", outputText) == 0) outputText += ".txt";
+  AddToRecentList(m_environment, keys::kProjects, m_choices.m_cboProjectName);
+  AddToRecentList(m_environment, keys::kOutput, m_choices.m_cboOutputFile);
+  const std::string projectName = m_choices.m_cboProjectName.text;
+  m_strProjectDir = ExtractFilePath(ExpandFileName(projectName));
+
+  // 5. The workspace.
+  try {
+    bool succeeded = false;
+    m_strWorkspaceDir = CreateWorkspace(succeeded);
+    if (!succeeded) return;
+  } catch (const std::exception&) {
+    return fail(kWorkspaceErrorMessage);
+  }
+
+  // 6-8. The Delphi installation and the project.
+  if (!FindDelphiBinDir()) {
+    WriteWorkLog("Unable to find Delphi BIN directory.");
+    return fail("Unable to find " + m_strDelphiName + " on this machine.\n\r" +
+                "This application requires that Delphi be installed.");
+  }
+  WriteWorkLog("DelphiBIN=" + m_strDelphiBinDir);
+  const std::string projectPath = SourceFilePath(projectName);
+  WriteWorkLog("Name=" + projectPath);
+
+  // 9-12. Conflicts, options, copies.
+  StringList units;
+  if (CheckNameConflicts()) return CloseWizard();
+  ReadOptionFile(projectPath);
+  m_host.SetProgress(2);
+  if (!CopyProject(projectPath, units)) return CloseWizard();
+  if (m_bCancelled) return;
+
+  WriteWorkLog("");
+  WriteWorkLog("Project type is " + m_strTargetExt);
+  WriteWorkLog("");
+  SetFileLabel("");
+  ProcessMessages();
+
+  // 16. The project file: a library gets its exit procedure only, a program probes and its epilogue.
+  const std::string workspaceProject = WorkspaceFilePath(projectPath);
+  if (m_strTargetExt == ".DLL") {
+    InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitLibraryCleanupProc),
+                     BindEmitter(*this, EmitLibraryExitHook), false, true);
+  } else {
+    InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitEnterProbe),
+                     BindEmitter(*this, EmitExitProbe), true, false);
+    InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitMainTry),
+                     BindEmitter(*this, EmitMainEpilogue), false, true);
+  }
+  if (!SaveProjectFile(projectPath)) return;
+
+  // 18. A stale compiled target, read-only or not.
+  m_strTargetFile = ChangeFileExt(projectName, m_strTargetExt);
+  const std::string staleTarget = GuardedDeletePath(WorkspaceFilePath(m_strTargetFile));
+  SetArchiveOnly(staleTarget);
+  DeleteFileAt(staleTarget);
+  if (m_bCancelled) return;
+
+  // 20-22. The units.
+  WriteWorkLog("");
+  WriteWorkLog("Examining source files...");
+  const int n = static_cast<int>(units.size());
+  for (int i = 0; i < n; ++i) {
+    if (m_bCancelled) return;
+    m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true);
+    if (!PrepareUnit(*this, units[i])) return;
+    m_host.SetProgress(UnitProgress(i, n));
+    ProcessMessages();
+  }
+
+  // 23. The banner.
+  const StringList banner = NoteBanner(ExpandFileName(Trim(m_choices.m_cboOutputFile.text)));
+  m_slProjectLines.insert(m_slProjectLines.begin(), banner.begin(), banner.end());
+  if (!SaveProjectFile(projectPath)) return;
+  SetArchiveOnly(workspaceProject);
+  SetFileLabel("");
+  if (m_bCancelled) return;
+
+  m_host.SetProgress(100);
+  ProcessMessages();
+
+  // 27. What the IDE needs besides the sources, unless a source could not be instrumented.
+  if (m_bProfileFailed) return;
+  WriteWorkLog("");
+  const bool closedBefore = m_bWizardClosed;
+  WriteRegistrationUnit();
+  if (m_bWizardClosed && !closedBefore) return;  // its save failed: no later stage runs
+  try {
+    WriteOptionFile();
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,22 @@
+unit QVFNLST;
+
+interface
+uses QVCPU32;
+
+procedure InitQuorvexProfiler;
+
+implementation
+
+
+procedure Register0000;
+begin
+    Profiler.iRegisterProc(0, 'Square');
+    Profiler.iRegisterProc(1, 'Times');
+end;
+
+procedure InitQuorvexProfiler;
+begin
+    Register0000;
+end;
+
+end.

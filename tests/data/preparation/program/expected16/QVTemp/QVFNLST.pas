@@ -1,0 +1,24 @@
+unit QVFNLST;
+
+interface
+uses QVCPU16;
+
+procedure InitQuorvexProfiler;
+
+implementation
+
+
+procedure Register0000;
+begin
+    Profiler.iRegisterProc(0, 'Report');
+    Profiler.iRegisterProc(1, 'Report');
+    Profiler.iRegisterProc(2, 'Greeting');
+    Profiler.iRegisterProc(3, 'Shout');
+end;
+
+procedure InitQuorvexProfiler;
+begin
+    Register0000;
+end;
+
+end.

@@ -1,0 +1,27 @@
+unit Unit1;
+
+interface
+
+uses
+QVCPU16,
+SysUtils;
+
+const
+GreetingText = 'Hello'; // from the include file
+
+function Greeting: string;
+
+implementation
+
+
+
+
+function Greeting: string;
+begin
+try; Profiler.EnterProc(2);
+Result := GreetingText;
+finally; Profiler.ExitProc(2); end;
+end
+;
+
+end.

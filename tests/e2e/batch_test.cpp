@@ -1,0 +1,234 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "platform/ini_file.h"
+#include "platform/strings.h"
+#include "support/fpc.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::TreeSnapshot;
+using test::WriteFile;
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(QUORVEX_TEST_DATA_DIR) + "/preparation/";
+
+/// The built quorvex-prepare copied into a program directory of its own, with a dummy
+/// run-time unit and a Delphi BIN directory; settings and home in a directory of their own.
+class BatchRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      m_savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
+    setenv("HOME", m_home.Path().c_str(), 1);
+    fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", m_program / "quorvex-prepare");
+    WriteFile(m_program / "QVCPU32.dcu", "compiled run-time unit\r\n");
+    WriteFile(m_program / "delphi/BIN/DELPHI32.EXE",
+              "#!/bin/sh\n"
+              "out=\"$(dirname \"$0\")/started.txt\"\n"
+              "pwd > \"$out\"\n"
+              "for a in \"$@\"; do echo \"[$a]\" >> \"$out\"; done\n"
+              "touch \"$out.done\"\n");
+    chmod((m_program / "delphi/BIN/DELPHI32.EXE").c_str(), 0755);
+    test::CopyTree(kFixtures + "program", m_user.Path());
+    fs::remove_all(m_user / "expected");
+    fs::remove_all(m_user / "expected16");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : m_savedEnv) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+  test::TRunResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), m_program / "quorvex-prepare");
+    return test::RunProgram(args, m_user / "proj");
+  }
+  std::string Settings(const std::string& section, const std::string& key) const {
+    return ReadPrivateProfileString(section, key, "<none>", m_home / "config/Quorvex.Ini");
+  }
+  StringList Log() const { return SplitLines(ReadFile(m_program / "WorkLog.txt")); }
+  std::string Workspace(const std::string& name) const { return ReadFile(m_program / "QVTemp/" + name); }
+
+  TempDir m_program, m_user, m_home;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+};
+
+TEST_F(BatchRunner, UsageErrorsTouchNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--frobnicate", "Project1"},
+      {"--sort", "5", "Project1"},
+      {"--sort", "two", "Project1"},
+      {"Project1", "--output"},
+      {"--support", " ", "Project1"},
+      {"--append=yes", "Project1"},
+      {"Project1", "Project2"},
+  };
+  for (const auto& args : cases) {
+    const auto result = Run(args);
+    EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]) << "\n" << result.output;
+    EXPECT_NE(result.output.find("Usage: quorvex-prepare [options] PROJECT"), std::string::npos);
+  }
+  const auto help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--delphi-bin DIR"), std::string::npos);
+  EXPECT_FALSE(fs::exists(m_program / "WorkLog.txt"));
+  EXPECT_FALSE(fs::exists(m_home / "config"));
+}
+
+TEST_F(BatchRunner, ChecksOfTheFirstStepsStopBeforeThePreparation) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"Missing.pas"},
+       "Quorvex for Delphi: The project that you specified does not exist.\n"
+       "Please correct the project name or location to continue.\n"},
+      {{"--output", m_user / "no/such/dir/results.txt", "Project1"},
+       "Quorvex for Delphi: " + m_user / "no/such/dir/results.txt is not a valid file name.\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, c.message);
+  }
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp"));
+  // The wizard would have closed: the program directory is recorded, no project's choices.
+  EXPECT_EQ(Settings("Install", "RootDir"), m_program.Path());
+  EXPECT_EQ(Settings("Project1.dpr", "SortMode"), "<none>");
+}
+
+TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
+  const std::string bin = m_program / "delphi/BIN/";
+  auto first = Run({"-2", "--output", "results", "--sort", "3", "--breakdown", "--overwrite", "--support",
+                    "data/img/logo.bmp", "--delphi-bin", bin, "Project1.pas"});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  // The question is answered by --delphi-bin, and the directory remembered.
+  EXPECT_NE(first.output.find("Do you wish to search for it manually?"), std::string::npos);
+  EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), bin);
+  EXPECT_TRUE(fs::exists(m_user / "proj/results"));  // created empty by the destination check
+  EXPECT_EQ(ReadFile(m_user / "proj/results"), "");
+  EXPECT_EQ(Workspace("data/img/logo.bmp"), ReadFile(m_user / "proj/data/img/logo.bmp"));
+  EXPECT_NE(Workspace("Project1.dpr").find("       " + m_user / "proj/results.txt"), std::string::npos);
+  EXPECT_NE(Workspace("QVFNLST.pas").find("Profiler.bCallerTreeProfile := True;"), std::string::npos);
+  const StringList log = Log();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_TRUE(StartsWith(log[0], "*** Quorvex Starting at ")) << log[0];
+  EXPECT_EQ(log[3], "-2 --output results --sort 3 --breakdown --overwrite --support data/img/logo.bmp --delphi-bin " +
+                        bin + " Project1.pas ");
+  EXPECT_TRUE(StartsWith(log[log.size() - 2], "*** Quorvex - End Run at ")) << log[log.size() - 2];
+  EXPECT_EQ(Settings("Projects", "MRUFile1"), "Project1.dpr");
+  EXPECT_EQ(Settings("Output", "MRUFile1"), m_user / "proj/results.txt");  // in full
+  for (const auto& [key, value] : {std::pair<const char*, std::string>{"ProjectType", "1"},
+                                   {"SortMode", "3"},
+                                   {"ShowBreakdown", "1"},
+                                   {"AppendToFile", "0"},
+                                   {"OverwriteFile", "1"},
+                                   {"UncalledFuncs", "0"},
+                                   {"OutputFile", m_user / "proj/results.txt"},
+                                   {"SupportFile0", m_user / "proj/data/img/logo.bmp"}})
+    EXPECT_EQ(Settings("Project1.dpr", key), value) << key;
+
+  // The second run takes everything from the settings file, and asks nothing.
+  const std::string dumpCall = "Profiler.DumpResults('" + m_user / "proj/results.txt', 3, False, True)";
+  EXPECT_NE(Workspace("Project1.dpr").find(dumpCall), std::string::npos) << Workspace("Project1.dpr");
+  fs::remove_all(m_program / "QVTemp");
+  const auto second = Run({"Project1"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(second.output, "");
+  EXPECT_NE(Workspace("Project1.dpr").find(dumpCall), std::string::npos);
+  EXPECT_EQ(Workspace("data/img/logo.bmp"), ReadFile(m_user / "proj/data/img/logo.bmp"));
+
+  // The prepared copy compiles and runs as the user's program does.
+  const std::string ws = m_program / "QVTemp/";
+  const auto compiled = test::CompileWithFpc(ws + "Project1.dpr", {test::TestRuntimeUnitDir()});
+  ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
+  EXPECT_EQ(test::RunProgram({ws + "Project1"}, ws).output, "Hello (traced)\n42\nDONE!\n");
+}
+
+TEST_F(BatchRunner, WithoutDelphiThePreparationFails) {
+  const auto result = Run({"Project1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.output.find("Quorvex for Delphi: Unable to find Delphi 2.0 on this machine.\n"
+                               "This application requires that Delphi be installed.\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), "<none>");
+  EXPECT_EQ(Settings("Project1.dpr", "ProjectType"), "1");  // the preparation had started
+}
+
+TEST_F(BatchRunner, StartsTheIdeOnThePreparedCopy) {
+  const std::string bin = m_program / "delphi/BIN/";
+  const auto result = Run({"--delphi-bin", bin, "--start-ide", "Project1"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  for (int i = 0; i < 500 && !fs::exists(bin + "started.txt.done"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadFile(bin + "started.txt"), m_program / "QVTemp\n[Project1.dpr]\n");
+  const StringList log = Log();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[log.size() - 4], "Starting Delphi Environment...");  // then the end of the run
+}
+
+TEST_F(BatchRunner, InterruptCancelsThePreparation) {
+  // The second unit is a pipe, so that the runner waits on it while it is interrupted.
+  const std::string unit2 = m_user / "lib/Unit2.pas";
+  const std::string text = ReadFile(unit2);
+  fs::remove(unit2);
+  ASSERT_EQ(mkfifo(unit2.c_str(), 0644), 0);
+  const std::string bin = m_program / "delphi/BIN/";
+
+  const std::string out = m_home / "stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir((m_user / "proj").c_str()) != 0) _exit(126);
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    const std::string program = m_program / "quorvex-prepare";
+    execl(program.c_str(), program.c_str(), "--delphi-bin", bin.c_str(), "Project1", nullptr);
+    _exit(127);
+  }
+  // Wait until the first unit is done and the runner waits for the second one.
+  for (int i = 0; i < 500; ++i) {
+    if (ReadFile(m_program / "WorkLog.txt").find("Unit1.pas, ") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGINT);
+  int status = 0;
+  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    if (const int fd = open(unit2.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+      EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << ReadFile(out);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(out);
+  const std::string log = ReadFile(m_program / "WorkLog.txt");
+  EXPECT_NE(log.find("\r\nUser cancelled...\r\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Unit3.pas"));
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVFNLST.pas"));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,221 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+#include "support/scripted_wizard_host.h"
+#include "support/temp_dir.h"
+
+namespace qv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::TreeSnapshot;
+using test::WriteFile;
+namespace fs = std::filesystem;
+
+const char* const kReadOnlyMessage =
+    "The specified file is marked as read-only or there is insufficent disk space to copy files.";
+const char* const kSupportReadOnlyMessage =
+    "One or more support files are marked as read-only in the QVTemp directory or there is insufficent disk "
+    "space to copy files.";
+const char* const kRequiredMessage = "Required files are missing.  Please re-run the Quorvex setup program.";
+
+/// A file that cannot be written, as a read-only file is for everyone but root; root is kept
+/// out with the immutable flag. Cleared again on destruction.
+class Unwritable {
+ public:
+  explicit Unwritable(const std::string& path) : m_path(path) {
+    SetReadOnly(path);
+    if (geteuid() != 0) {
+      m_ok = true;
+      return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    m_ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    m_immutable = m_ok;
+    if (fd >= 0) close(fd);
+  }
+  ~Unwritable() {
+    if (!m_immutable) return;
+    const int fd = open(m_path.c_str(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) close(fd);
+  }
+  bool Ok() const { return m_ok; }
+
+ private:
+  std::string m_path;
+  bool m_ok = false;
+  bool m_immutable = false;
+};
+
+bool OwnerWritable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
+
+class Copying : public ::testing::Test {
+ protected:
+  Copying() : m_env(m_program / "Quorvex.Ini"), m_prep(m_host, m_choices, m_env, m_program.Path()) {
+    m_prep.m_strProjectDir = m_user / "proj/";
+    m_prep.m_strWorkspaceDir = m_program / "QVTemp";  // as just created: no final separator
+    m_prep.m_strRuntimeUnit = "QVCPU32";
+    fs::create_directories(m_program / "QVTemp");
+    fs::create_directories(m_user / "proj");
+  }
+  /// The workspace as relative names and bytes.
+  std::string Workspace() const { return TreeSnapshot(m_program / "QVTemp"); }
+  StringList Messages() const {
+    StringList texts;
+    for (const auto& m : m_host.m_messages) texts.push_back(m.text);
+    return texts;
+  }
+
+  TempDir m_program, m_user;
+  test::ScriptedWizardHost m_host;
+  TWizardChoices m_choices;
+  TEnvironment m_env;
+  TPreparation m_prep;
+};
+
+TEST_F(Copying, ProjectFilesOfTheEightKindsOnly) {
+  for (const char* name : {"Unit1.pas", "Unit1.dfm", "Project1.res", "Project1.dof", "Project1.opt", "UNIT2.PAS",
+                           "Unit3.Pas", ".hidden.ini", "Main.ico", "Logo.BMP", "Notes.txt", "Unit1.dcu",
+                           "Project1.dpr", "Unit1.~pas", "noext"})
+    WriteFile(m_user / "proj/" + name, name);
+  WriteFile(m_user / "proj/Dir.pas/inside.pas", "a directory named like a unit");
+  SetReadOnly(m_user / "proj/Unit1.pas");
+  const std::string before = TreeSnapshot(m_user.Path());
+
+  ASSERT_TRUE(m_prep.CopyProjectFiles(m_prep.m_strProjectDir, "*.*"));
+  std::string expected;
+  for (const char* name : {".hidden.ini", "Logo.BMP", "Main.ico", "Project1.dof", "Project1.opt", "Project1.res",
+                           "UNIT2.PAS", "Unit1.dfm", "Unit1.pas", "Unit3.Pas"})
+    expected += std::string(name) + "\n" + std::to_string(std::string(name).size()) + "\n" + name + "\n";
+  EXPECT_EQ(Workspace(), expected);
+  EXPECT_TRUE(OwnerWritable(m_program / "QVTemp/Unit1.pas"));  // archive only
+  EXPECT_TRUE(m_host.m_messages.empty());
+  EXPECT_EQ(TreeSnapshot(m_user.Path()), before);
+}
+
+TEST_F(Copying, ProjectFileThatIsAlreadyThereIsNotOverwritten) {
+  // Two names that differ only in case name one file to a Delphi project.
+  WriteFile(m_user / "proj/UNIT1.PAS", "upper");
+  WriteFile(m_user / "proj/Unit1.pas", "mixed");
+  WriteFile(m_user / "proj/Zed.pas", "never reached");
+  EXPECT_FALSE(m_prep.CopyProjectFiles(m_prep.m_strProjectDir, "*.*"));
+  EXPECT_EQ(Messages(), StringList{kReadOnlyMessage});
+  EXPECT_EQ(m_host.m_messages[0].flags, kMbIconWarning);
+  EXPECT_TRUE(m_prep.WizardClosed());
+  EXPECT_EQ(Workspace(), "UNIT1.PAS\n5\nupper\n");
+}
+
+TEST_F(Copying, SupportFilesKeepTheirPlaceBelowTheProject) {
+  const std::string proj = m_user / "proj/";
+  WriteFile(proj + "data/img/a.bmp", "a");
+  WriteFile(proj + "b.txt", "b");
+  WriteFile(m_user / "other/c.bmp", "c");
+  WriteFile(m_user / "escape.txt", "escape");
+  SetReadOnly(proj + "b.txt");
+  m_choices.m_rsgSupportFiles = {proj + "data/img/a.bmp",
+                                 proj + "b.txt",
+                                 "",
+                                 m_user / "other/c.bmp",
+                                 proj + "data/../../escape.txt",
+                                 proj + "./b.txt",
+                                 proj + "data//img/a.bmp"};
+  const std::string before = TreeSnapshot(m_user.Path());
+
+  ASSERT_TRUE(m_prep.CopySupportFiles());
+  EXPECT_EQ(Workspace(), "b.txt\n1\nb\ndata/\n0\n\ndata/img/\n0\n\ndata/img/a.bmp\n1\na\n");
+  EXPECT_TRUE(OwnerWritable(m_program / "QVTemp/b.txt"));
+  EXPECT_EQ(m_prep.m_slWorkLog.Lines(), (StringList{"Skipped support file " + proj + "data/../../escape.txt",
+                                                    "Skipped support file " + proj + "./b.txt"}));
+  EXPECT_TRUE(m_host.m_messages.empty());
+  EXPECT_EQ(TreeSnapshot(m_user.Path()), before);
+}
+
+TEST_F(Copying, SupportFileFailures) {
+  const std::string proj = m_user / "proj/";
+  WriteFile(proj + "data/a.bmp", "new");
+  WriteFile(proj + "img/b.bmp", "b");
+  WriteFile(proj + "c.bmp", "c");
+
+  {  // A file stands where a directory must be created.
+    WriteFile(m_program / "QVTemp/img", "in the way");
+    m_choices.m_rsgSupportFiles = {proj + "img/b.bmp", proj + "c.bmp"};
+    EXPECT_FALSE(m_prep.CopySupportFiles());
+    EXPECT_EQ(Messages(), StringList{"Quorvex could not create the directory '" + m_program / "QVTemp/img'."});
+    EXPECT_FALSE(FileExistsAt(m_program / "QVTemp/c.bmp"));
+  }
+  {  // The copy cannot replace what is there.
+    m_host.m_messages.clear();
+    WriteFile(m_program / "QVTemp/data/a.bmp", "old");
+    Unwritable unwritable(m_program / "QVTemp/data/a.bmp");
+    if (!unwritable.Ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+    m_choices.m_rsgSupportFiles = {proj + "data/a.bmp"};
+    EXPECT_FALSE(m_prep.CopySupportFiles());
+    EXPECT_EQ(Messages(), StringList{kSupportReadOnlyMessage});
+    EXPECT_EQ(ReadFile(m_program / "QVTemp/data/a.bmp"), "old");
+  }
+  {  // A support file that is gone.
+    m_host.m_messages.clear();
+    m_choices.m_rsgSupportFiles = {proj + "gone.bmp"};
+    EXPECT_FALSE(m_prep.CopySupportFiles());
+    EXPECT_EQ(Messages(), StringList{"Insufficient disk space to copy files.  "});
+  }
+  EXPECT_TRUE(m_prep.WizardClosed());
+}
+
+TEST_F(Copying, RuntimeUnitInEitherCompiledForm) {
+  struct Case {
+    StringList besideProgram;
+    StringList workspace;  ///< the files copied, by name
+    const char* message;
+  } cases[] = {
+      {{"QVCPU32.dcu", "QVCPU32.ppu", "QVCPU32.o"}, {"QVCPU32.dcu"}, nullptr},
+      {{"QVCPU32.ppu", "QVCPU32.o", "QVCPU16.dcu"}, {"QVCPU32.o", "QVCPU32.ppu"}, nullptr},
+      {{"QVCPU32.ppu"}, {"QVCPU32.ppu"}, kRequiredMessage},
+      {{"QVCPU16.dcu", "QVCPU32.pas"}, {}, kRequiredMessage},
+  };
+  for (const auto& c : cases) {
+    TempDir program;
+    for (const auto& f : c.besideProgram) WriteFile(program / f, f);
+    test::ScriptedWizardHost host;
+    TWizardChoices choices;
+    TPreparation prep(host, choices, m_env, program.Path());
+    prep.m_strRuntimeUnit = "QVCPU32";
+    prep.m_strProjectDir = m_user / "proj/";
+    prep.m_strWorkspaceDir = program / "QVTemp/";
+    fs::create_directories(program / "QVTemp");
+    StringList units;
+    // The project file is missing: a successful run-time copy ends at that message instead.
+    EXPECT_FALSE(prep.CopyProject(m_user / "proj/Missing.dpr", units)) << c.besideProgram[0];
+    StringList copied;
+    for (const auto& e : fs::directory_iterator(program / "QVTemp")) copied.push_back(e.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, c.workspace) << c.besideProgram[0];
+    ASSERT_EQ(host.m_messages.size(), 1u);
+    EXPECT_EQ(host.m_messages[0].text, c.message ? c.message : "Unable to open the specified Delphi project.");
+    EXPECT_EQ(prep.WizardClosed(), c.message != nullptr);  // the driver closes it for the load failure
+  }
+}
+
+}  // namespace
+}  // namespace qv
