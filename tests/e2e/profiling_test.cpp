@@ -1,0 +1,268 @@
+// Profiling from start to end: fixture projects prepared by quorvex-prepare, compiled and
+// run by the IDE stand-in with Free Pascal, and their results files read back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "e2e/profiling_support.h"
+#include "platform/strings.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(QUORVEX_TEST_DATA_DIR) + "/e2e/";
+const std::string kExample = std::string(QUORVEX_TEST_DATA_DIR) + "/../../examples/ShapeStats";
+
+/// What the stand-in's log holds between "Running <stem>" and "Program exit code N.".
+std::string ProgramOutput(const std::string& log) {
+  const size_t running = log.find("\nRunning ");
+  const size_t exitLine = log.rfind("\nProgram exit code ");
+  if (running == std::string::npos || exitLine == std::string::npos) return "<no program run in log>\n" + log;
+  const size_t start = log.find('\n', running + 1) + 1;
+  return log.substr(start, exitLine + 1 - start);
+}
+
+/// Runs the IDE stand-in (DELPHI32.EXE, or DELPHI.EXE for Delphi 1.0) on project the way
+/// the IDE start does: the file name as its parameter, the project's directory as working
+/// directory; with the run-time's balance check on. Returns the stand-in's log.
+std::string RunStandIn(const std::string& project, const std::string& ide = "DELPHI32.EXE") {
+  const fs::path p(project);
+  const TRunResult run = RunProgram({"/usr/bin/env", "QVCHECK=1", std::string("FPC=") + QUORVEX_FPC,
+                                     std::string(QUORVEX_BIN_DIR) + "/ide/" + ide, p.filename().string()},
+                                    p.parent_path().string());
+  const std::string log = ReadFile((p.parent_path() / p.stem()).string() + ".log");
+  EXPECT_NE(log.find("IDE stand-in finished."), std::string::npos) << run.output;
+  return log;
+}
+
+/// A program directory (with blanks in its path) holding quorvex-prepare and the compiled
+/// run-time unit, a user's copy of a fixture project, and a home of their own for the
+/// settings. Everything is removed afterwards.
+class Profiling : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      m_savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
+    setenv("HOME", m_home.Path().c_str(), 1);
+    CopyFileTo(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", m_programDir + "quorvex-prepare");
+    fs::permissions(m_programDir + "quorvex-prepare", fs::perms::owner_all, fs::perm_options::add);
+    for (const char* unit : {"QVCPU32", "QVCPU16"})
+      for (const auto& f : RuntimeUnitFiles(unit)) CopyFileTo(f, m_programDir + fs::path(f).filename().string());
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : m_savedEnv) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+  /// Copies a fixture project to the user's directory (its path holds blanks too); returns
+  /// the project file's path.
+  std::string UseProject(const std::string& fixtureDir, const std::string& projectFile) {
+    m_projectDir = m_user / "My Projects/" + fs::path(fixtureDir).filename().string() + "/";
+    CopyTree(fixtureDir, m_projectDir);
+    m_projectFile = m_projectDir + projectFile;
+    m_stem = fs::path(projectFile).stem().string();
+    return m_projectFile;
+  }
+
+  /// quorvex-prepare on the project, for Delphi 2.0 ("-2") or 1.0 ("-1"), with the results
+  /// file and options.
+  void Prepare(const std::vector<std::string>& options, const std::string& version = "-2") {
+    std::vector<std::string> argv{m_programDir + "quorvex-prepare", version, "--output", m_results,
+                                  "--delphi-bin", std::string(QUORVEX_BIN_DIR) + "/ide"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(m_projectFile);
+    const TRunResult run = RunProgram(argv, m_projectDir);
+    ASSERT_EQ(run.exitCode, 0) << run.output << ReadFile(m_programDir + "WorkLog.txt");
+  }
+
+  std::string Workspace() const { return m_programDir + "QVTemp/"; }
+  std::string PreparedLog(const std::string& ide = "DELPHI32.EXE") { return RunStandIn(Workspace() + m_stem + ".dpr", ide); }
+  std::vector<TResultDump> Results() const { return ParseResultsFile(ReadFile(m_results)); }
+
+  /// The program's output when the user's own project is compiled and run unprepared.
+  std::string UnpreparedOutput() {
+    const std::string copy = m_plain / fs::path(m_projectDir).parent_path().filename().string();
+    CopyTree(m_projectDir, copy);
+    return ProgramOutput(RunStandIn(copy + "/" + m_stem + ".dpr"));
+  }
+
+  TempDir m_program, m_user, m_home, m_plain;
+  const std::string m_programDir = m_program / "Quorvex Dir/";
+  const std::string m_results = m_home / "profile results.txt";
+  std::string m_projectDir, m_projectFile, m_stem;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+};
+
+/// The names and hit counts that must appear for a routine list, as a map.
+std::map<std::string, long> Hits(const TResultDump& d) {
+  std::map<std::string, long> hits;
+  for (const auto& r : d.rows)
+    if (r.hits > 0) hits[r.name] += r.hits;
+  return hits;
+}
+
+TEST_F(Profiling, CountsEveryCallWithTheChosenOptions) {
+  UseProject(kFixtures + "counts", "Counts.dpr");
+  const std::string before = TreeSnapshot(m_projectDir);
+  const std::string expectedOutput = UnpreparedOutput();
+  EXPECT_EQ(expectedOutput, "sum 111\ndepth 5\nnodes 31\nstarted 7\n");
+
+  const std::map<std::string, long> hits = {
+      {"TTally.Create", 1}, {"TTally.Destroy", 1}, {"TTally.Add", 10}, {"TTally.Check", 10},
+      {"TTally.Sum", 1},    {"Weighted", 7},       {"Depth", 6},       {"CountNodes", 31},
+      {"Report", 4},        {"Tally.initialization", 1}};
+  const std::map<std::string, std::map<std::string, long>> breakdown = {
+      {"TTally.Add", {{"TTally.Check", 10}}},
+      {"TTally.Sum", {{"Weighted", 7}}},
+      {"Depth", {{"Depth", 5}}},
+      {"CountNodes", {{"CountNodes", 30}}},
+  };
+  struct TCase {
+    std::vector<std::string> options;
+    int sortMode;
+    bool uncalled, breakdown;
+    bool delphi1;  ///< prepared as a Delphi 1.0 project: QVCPU16 and DELPHI.EXE
+  };
+  const std::vector<TCase> cases = {
+      {{"--sort", "0", "--no-uncalled", "--breakdown", "--overwrite"}, 0, false, true, false},
+      {{"--sort", "3", "--uncalled", "--no-breakdown", "--overwrite"}, 3, true, false, false},
+      {{"--sort", "2", "--uncalled", "--breakdown", "--overwrite"}, 2, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("sort " + std::to_string(c.sortMode) + (c.delphi1 ? ", Delphi 1.0" : ", Delphi 2.0"));
+    Prepare(c.options, c.delphi1 ? "-1" : "-2");
+    EXPECT_TRUE(fs::exists(Workspace() + (c.delphi1 ? "QVCPU16.ppu" : "QVCPU32.ppu")));
+    const std::string log = PreparedLog(c.delphi1 ? "DELPHI.EXE" : "DELPHI32.EXE");
+    EXPECT_EQ(ProgramOutput(log), expectedOutput) << log;
+    const auto dumps = Results();
+    ASSERT_EQ(dumps.size(), 1u) << log;
+    const TResultDump& d = dumps[0];
+    EXPECT_EQ(d.sortOrder, kSortOrderNames[c.sortMode]);
+    EXPECT_EQ(Hits(d), hits);
+    EXPECT_EQ(d.Row("TTally.Reset") != nullptr, c.uncalled);
+    EXPECT_EQ(d.hasBreakdown, c.breakdown);
+    if (c.breakdown) {
+      EXPECT_EQ(d.CallCounts(), breakdown);
+    }
+    if (c.sortMode == 3) {
+      for (size_t k = 1; k < d.rows.size(); ++k)
+        EXPECT_LE(LowerCase(d.rows[k - 1].name), LowerCase(d.rows[k].name));
+    }
+    if (c.sortMode == 2) {
+      for (size_t k = 1; k < d.rows.size(); ++k) EXPECT_GE(d.rows[k - 1].hits, d.rows[k].hits);
+    }
+  }
+  EXPECT_EQ(TreeSnapshot(m_projectDir), before);
+}
+
+TEST_F(Profiling, AppendsOrOverwritesTheResultsFile) {
+  UseProject(kFixtures + "counts", "Counts.dpr");
+  Prepare({"--append"});
+  for (size_t runs = 1; runs <= 2; ++runs) {
+    PreparedLog();
+    EXPECT_EQ(Results().size(), runs);
+  }
+  Prepare({"--overwrite"});
+  PreparedLog();
+  EXPECT_EQ(Results().size(), 1u);
+}
+
+TEST_F(Profiling, HaltStillWritesTheResults) {
+  UseProject(kFixtures + "stops", "Stops.dpr");
+  const std::string expectedOutput = UnpreparedOutput();
+  EXPECT_EQ(expectedOutput, "start\nstep 1\nstep 2\nstep 3\nstopping\n");
+  Prepare({"--overwrite", "--no-uncalled"});
+  const std::string log = PreparedLog();
+  EXPECT_EQ(ProgramOutput(log), expectedOutput);
+  EXPECT_NE(log.find("Program exit code 4."), std::string::npos) << log;
+  const auto dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(Hits(dumps[0]), (std::map<std::string, long>{{"Run", 1}, {"Step", 3}}));
+}
+
+TEST_F(Profiling, ExceptionsLeavingRoutinesKeepTheCountsBalanced) {
+  UseProject(kFixtures + "raises", "Raises.dpr");
+  const std::string expectedOutput = UnpreparedOutput();
+  Prepare({"--overwrite", "--breakdown"});
+  const std::string log = PreparedLog();
+  // The stand-in runs the program with the run-time's balance check on.
+  EXPECT_NE(log.find("Program exit code 0."), std::string::npos) << log;
+  EXPECT_EQ(ProgramOutput(log), expectedOutput);
+  const auto dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(Hits(dumps[0]), (std::map<std::string, long>{{"ParseAll", 4}, {"ParseNumber", 4}, {"ParseDigit", 12}}));
+  EXPECT_EQ(dumps[0].CallCounts(), (std::map<std::string, std::map<std::string, long>>{
+                                       {"ParseAll", {{"ParseNumber", 4}}}, {"ParseNumber", {{"ParseDigit", 12}}}}));
+}
+
+TEST_F(Profiling, LibraryWritesTheResultsWhenUnloaded) {
+  UseProject(kFixtures + "library", "Calc.dpr");
+  Prepare({"--overwrite", "--breakdown"});
+  const std::string log = PreparedLog();
+  ASSERT_NE(log.find("Compiled the library libCalc.so."), std::string::npos) << log;
+  EXPECT_TRUE(Results().empty());
+
+  const std::string host = m_plain / "host/Host.pas";
+  CopyFileTo(kFixtures + "library/host/Host.pas", host);
+  const TRunResult compiled = CompileWithFpc(host);
+  ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
+  const TRunResult run = RunChecked(m_plain / "host", "./Host", {Workspace() + "libCalc.so"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "10 55 0\nunloaded\n");
+  const auto dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(Hits(dumps[0]), (std::map<std::string, long>{{"TriangleOf", 17}}));
+  EXPECT_EQ(dumps[0].CallCounts(),
+            (std::map<std::string, std::map<std::string, long>>{{"TriangleOf", {{"TriangleOf", 14}}}}));
+}
+
+// The whole road with the bundled example: quorvex-prepare starts the IDE stand-in on its
+// own, which compiles and runs the prepared copy and writes the results.
+TEST_F(Profiling, BundledExampleThroughTheIdeStart) {
+  UseProject(kExample, "ShapeStats.dpr");
+  const std::string expectedOutput = UnpreparedOutput();
+  EXPECT_NE(expectedOutput.find("5 shapes, total area 151.07"), std::string::npos) << expectedOutput;
+  // The option file's conditional DETAILED is on.
+  EXPECT_NE(expectedOutput.find("estimated area"), std::string::npos);
+
+  Prepare({"--overwrite", "--sort", "1", "--uncalled", "--breakdown", "--start-ide"});
+  const std::string logFile = Workspace() + "ShapeStats.log";
+  std::string log;
+  for (int waited = 0; waited < 1200; ++waited) {
+    log = ReadFile(logFile);
+    if (log.find("IDE stand-in finished.") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_NE(log.find("IDE stand-in finished."), std::string::npos) << log;
+  EXPECT_NE(log.find("Program exit code 0."), std::string::npos) << log;
+  EXPECT_EQ(ProgramOutput(log), expectedOutput);
+
+  const auto dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  const std::map<std::string, long> some = {
+      {"MakeShape", 7},          {"TShapeList.Add", 5},          {"TCircle.Create", 3},
+      {"TTriangle.Create", 2},   {"TShape.Destroy", 7},          {"EstimateCircleArea", 2},
+      {"NextRandom", 800000},    {"TShapeList.SortByArea", 1},   {"TReportForm.ShowShapes", 1}};
+  const auto hits = Hits(dumps[0]);
+  for (const auto& [name, count] : some) {
+    ASSERT_TRUE(hits.count(name)) << name;
+    EXPECT_EQ(hits.at(name), count) << name;
+  }
+  EXPECT_GT(hits.at("QuickSort"), 1);  // recursive
+  EXPECT_EQ(dumps[0].sortOrder, kSortOrderNames[1]);
+}
+
+}  // namespace
+}  // namespace qv::test
