@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "e2e/profiling_support.h"
 
@@ -41,6 +42,8 @@ struct TStandInCase {
   std::string optionExt;                ///< the example's option file given this extension
   std::vector<std::string> parameters;  ///< as the IDE start passes them after splitting
 };
+
+void PrintTo(const TStandInCase& c, std::ostream* os) { *os << c.what; }
 
 class IdeStandIn : public ::testing::TestWithParam<TStandInCase> {};
 
