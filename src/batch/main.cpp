@@ -1,7 +1,5 @@
 // quorvex-prepare: prepares a Delphi project for profiling as the wizard does, without a window.
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -24,11 +22,6 @@ constexpr int kExitPrepared = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitUsage = 2;
 
-constexpr const char* kProfileFailedMessage =
-    "Quorvex is unable to profile your project, possibly due to syntax errors in the source.\r"
-    "Please try compiling from the Delphi IDE before attempting to profile the project again.  "
-    "Refer to the Technical Support section of the help file for more information.  ";
-
 /// The local date and time as the banners show them: short date, a blank, long time.
 std::string NowText() {
   const std::time_t now = std::time(nullptr);
@@ -49,26 +42,15 @@ void LogCommandLine(TWorkLog& log, const std::vector<std::string>& parameters) {
   }
 }
 
-/// The destination exists, or is created empty now (as leaving step 2 does).
-bool DestinationUsable(const std::string& file) {
-  if (FileExistsAt(file)) return true;
-  const int fd = open(NativePath(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 /// What Next on steps 1 and 2 checks before the preparation may start.
 bool ChoicesAccepted(TPreparation& preparation) {
   const TWizardChoices& choices = preparation.Choices();
   if (!FileExistsAt(choices.m_cboProjectName.text)) {
-    preparation.ShowUserMessage(
-        "The project that you specified does not exist.\n\rPlease correct the project name or location to continue.",
-        kMessageCaption, kMbIconWarning);
+    preparation.ShowUserMessage(kProjectMissingMessage, kMessageCaption, kMbIconWarning);
     return false;
   }
-  if (!DestinationUsable(choices.m_cboOutputFile.text)) {
-    preparation.ShowUserMessage(choices.m_cboOutputFile.text + " is not a valid file name.", kMessageCaption,
+  if (!CreateDestinationFile(choices.m_cboOutputFile.text)) {
+    preparation.ShowUserMessage(InvalidDestinationMessage(choices.m_cboOutputFile.text), kMessageCaption,
                                 kMbIconInformation);
     return false;
   }

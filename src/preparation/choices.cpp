@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
@@ -110,6 +111,17 @@ std::string DefaultOutputFile() {
     home = "/";
   }
   return IncludeTrailingSeparator(home) + "QVOutput.txt";
+}
+
+std::string InvalidDestinationMessage(const std::string& fileName) { return fileName + " is not a valid file name."; }
+
+bool CreateDestinationFile(const std::string& fileName) {
+  if (FileExistsAt(fileName)) return true;
+  if (fileName.empty() || !ExtractFileDrive(fileName).empty()) return false;
+  std::FILE* file = std::fopen(NativePath(fileName).c_str(), "wx");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
 }
 
 }  // namespace qv

@@ -46,6 +46,20 @@ void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices)
 /// [Install] RootDir, then the per-project choices when a preparation was started.
 void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,
                   bool preparationStarted);
+/// Step 1's Next: the project file does not exist.
+inline constexpr const char* kProjectMissingMessage =
+    "The project that you specified does not exist.\n\rPlease correct the project name or location to continue.";
+/// After a preparation in which a source could not be instrumented.
+inline constexpr const char* kProfileFailedMessage =
+    "Quorvex is unable to profile your project, possibly due to syntax errors in the source.\r"
+    "Please try compiling from the Delphi IDE before attempting to profile the project again.  "
+    "Refer to the Technical Support section of the help file for more information.  ";
+/// Step 2's Next: the destination cannot be created (flags 64).
+std::string InvalidDestinationMessage(const std::string& fileName);
+/// Step 2's Next: true when the destination exists or has just been created empty. Never
+/// replaces a file that appears meanwhile; a drive path names no file here.
+bool CreateDestinationFile(const std::string& fileName);
+
 /// The destination offered when a project has none: QVOutput.txt in the user's home directory.
 std::string DefaultOutputFile();
 

@@ -56,13 +56,6 @@ const char* const kLegalWarningText =
     "program or any part of it, except as your licence allows. Copies made or handed on without permission "
     "will be pursued under civil and criminal law.";
 
-const char* const kProjectMissingText =
-    "The project that you specified does not exist.\n\rPlease correct the project name or location to continue.";
-const char* const kProfileFailedText =
-    "Quorvex is unable to profile your project, possibly due to syntax errors in the source.\r"
-    "Please try compiling from the Delphi IDE before attempting to profile the project again.  Refer to the "
-    "Technical Support section of the help file for more information.  ";
-
 /// The current local date and time: the short date format, one blank, the long time format
 /// (without a time zone, which the long format of some locales carries).
 std::string NowText() {
@@ -574,7 +567,7 @@ void TProfilerWizard::m_cmdForwardClick() {
 
     ForEachControl(this, [this](QWidget* control) { SetDefaultCursor(control); });
     if (m_prep.m_bProfileFailed) {
-      m_prep.ShowUserMessage(kProfileFailedText, kMessageCaption, kMbIconWarning);
+      m_prep.ShowUserMessage(kProfileFailedMessage, kMessageCaption, kMbIconWarning);
       m_prep.CloseWizard();
     }
     ShowNextPage();
@@ -605,7 +598,7 @@ void TProfilerWizard::m_cmdForwardClick() {
       break;
     case kStep1:
       if (!FileExistsAt(ProjectText())) {
-        m_prep.ShowUserMessage(kProjectMissingText, kMessageCaption, kMbIconWarning);
+        m_prep.ShowUserMessage(kProjectMissingMessage, kMessageCaption, kMbIconWarning);
         FocusControl(m_cboProjectName);
         return;
       }
@@ -614,7 +607,7 @@ void TProfilerWizard::m_cmdForwardClick() {
       break;
     case kStep2:
       if (!CreateDestinationFile(OutputText())) {
-        m_prep.ShowUserMessage(OutputText() + " is not a valid file name.", kMessageCaption, kMbIconInformation);
+        m_prep.ShowUserMessage(InvalidDestinationMessage(OutputText()), kMessageCaption, kMbIconInformation);
         FocusControl(m_cboOutputFile);
       } else {
         ShowNextPage();
@@ -622,16 +615,6 @@ void TProfilerWizard::m_cmdForwardClick() {
       break;
   }
   UpdateWizardButtons();
-}
-
-bool TProfilerWizard::CreateDestinationFile(const std::string& fileName) {
-  if (FileExistsAt(fileName)) return true;
-  if (fileName.empty() || !ExtractFileDrive(fileName).empty()) return false;  // a drive path names no file here
-  // "x": never replace a file that appeared in the meantime.
-  std::FILE* file = std::fopen(NativePath(fileName).c_str(), "wx");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
 }
 
 void TProfilerWizard::m_cmdBackClick() {

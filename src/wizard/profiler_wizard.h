@@ -171,8 +171,6 @@ class TProfilerWizard : public QDialog, public WizardHost {
   template <typename TRun>
   auto RunModal(TRun run);
   bool RunDialog(TOpenDialog& dialog);
-  /// Whether the destination exists, or could be made as an empty file.
-  static bool CreateDestinationFile(const std::string& fileName);
 
   const TEnvironment& m_environment;
   std::vector<std::string> m_parameters;
