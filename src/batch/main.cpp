@@ -1,6 +1,5 @@
 // quorvex-prepare: prepares a Delphi project for profiling as the wizard does, without a window.
 
-
 #include <clocale>
 #include <cstdio>
 #include <ctime>

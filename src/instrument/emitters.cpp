@@ -25,11 +25,25 @@ bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+/// True when code (lower case) begins with word, followed by no identifier character.
+bool StartsWithWord(std::string_view code, std::string_view word) {
+  return StartsWith(code, word) && !IsIdentifierChar(CharAt(code, Length(word) + 1));
+}
+
 /// Position of the word halt in text (lower case, strings blanked), whatever delimits it; 0 if none.
 int HaltWordPosition(std::string_view text) {
   for (int p = Pos("halt", text); p > 0; p = PosFrom("halt", text, p + 1))
     if (!IsIdentifierChar(CharAt(text, p - 1)) && !IsIdentifierChar(CharAt(text, p + 4))) return p;
   return 0;
+}
+
+/// True when line opens or closes a block: joined into a Halt statement, its keyword would
+/// never be counted by the engine (the last statement of a block needs no ";").
+bool HoldsBlockKeyword(std::string_view line) {
+  const std::string n = NormalizeLine(line);
+  for (std::string_view keyword : {"end", "end.", "begin", "try", "case", "asm"})
+    if (FindKeyword(keyword, n) > 0) return true;
+  return false;
 }
 
 /// Text of s, string literals blanked and lower-cased, position for position.
@@ -47,7 +61,7 @@ std::string TakeStatementPrefix(std::string& statement) {
   int cut = 0;
   // A statement continued from the line above ("then" or "do" there) keeps its keyword too.
   for (std::string_view keyword : {"else", "then", "do"})
-    if (cut == 0 && StartsWith(code, keyword) && !IsIdentifierChar(CharAt(code, Length(keyword) + 1)))
+    if (cut == 0 && StartsWithWord(code, keyword))
       cut = Length(keyword);
   if (cut == 0) {
     int depth = 0;  // a colon inside parentheses or brackets is a format or an index
@@ -129,22 +143,32 @@ TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter) 
 
 void RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i) {
   if (i < 0 || i >= lines.Count()) return;
-  // Join the statement up to its semicolon.
+  // Join the statement up to its semicolon, or up to the end or begin of a block, which
+  // ends it as well.
   std::string t = lines[static_cast<size_t>(i)];
   std::string a = NormalizeLineKeepParens(t);
+  bool endsBeforeBlock = false;
   while (t.find(';') == std::string::npos && i < lines.Count() - 1) {
+    if (HoldsBlockKeyword(lines[static_cast<size_t>(i) + 1])) {
+      endsBeforeBlock = true;
+      break;
+    }
     lines.Delete(i);
     t += " " + lines[static_cast<size_t>(i)];
     a += " " + NormalizeLineKeepParens(lines[static_cast<size_t>(i)]);
   }
-  const int e = Pos(";", t);
+  const int e = endsBeforeBlock ? Length(t) + 1 : Pos(";", t);
   int c = e;
   // The statement ends at the ")" that closes Halt's argument, if text stands between it
-  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt) is not it.
+  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt) is not it. An else
+  // after Halt belongs to an if in front of it, and so to the same statement.
   const int haltWord = HaltWordPosition(CodeForm(t));
   const int close = haltWord > 0 ? PosFrom(")", t, haltWord + 4) : 0;
   const int b = close > 0 ? close + 1 : FindKeyword("halt", a) + 4;
-  if (!IsBlank(Copy(t, b, e - b))) c = b;
+  const std::string afterHalt = Copy(t, b, e - b);
+  const bool elseOfIf = StartsWithWord(CodeForm(TrimLeft(afterHalt)), "else") && haltWord > 0 &&
+                        FindKeyword("if", NormalizeLine(Copy(t, 1, haltWord - 1))) > 0;
+  if (!IsBlank(afterHalt) && !elseOfIf) c = b;
 
   lines[static_cast<size_t>(i)] = CopyFrom(t, c + 1);
   std::string statement = Trim(Copy(t, 1, c));

@@ -120,10 +120,21 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"Halt", "(2);", "x;"}, 0, {"begin " + dr + " Halt (2);; end;", "", "x;"}},
       {{"HALT ;"}, 0, {"begin " + dr + " HALT ;; end;", ""}},
       // Never reaching a ";": joined up to the last line and left there.
-      {{"x;", "Halt", "end."}, 1, {"x;", "begin " + dr + " ; end", "Halt end."}},
+      {{"x;", "Halt", "(1)"}, 1, {"x;", "begin " + dr + " ; end", "Halt (1)"}},
+      // The last statement of a block needs no ";": the block's end is never joined in.
+      {{"Halt(Code)", "end", ";"}, 0, {"begin " + dr + " Halt(Code); end", "", "end", ";"}},
+      {{"if Done then", "Halt", "end."}, 0, {"begin " + dr + " if Done then Halt; end", "", "end."}},
+      {{"Halt", "(2)", "end"}, 0, {"begin " + dr + " Halt (2); end", "", "end"}},
+      // A case statement's else is no part of the label's statement.
+      {{"2..9: Halt(1)", "else", "begin"}, 0, {"2..9: begin " + dr + " Halt(1); end", "else", "begin"}},
       // More text after the statement stays on the next line.
       {{"Halt(1); x := 2;"}, 0, {"begin " + dr + " Halt(1);; end;", " x := 2;"}},
-      {{"if x then Halt else y;"}, 0, {"begin " + dr + " if x then Halt; end", "else y;"}},
+      {{"Halt(1) until Done;"}, 0, {"begin " + dr + " Halt(1); end", "until Done;"}},
+      // An else branch after Halt stays in the statement.
+      {{"if x then Halt else y;"}, 0, {"begin " + dr + " if x then Halt else y;; end;", ""}},
+      {{"if (A > B) then Halt(1) else", "y := 2;"}, 0,
+       {"begin " + dr + " if (A > B) then Halt(1) else y := 2;; end;", ""}},
+      {{"if x then Halt(1) elsewhere := 2;"}, 0, {"begin " + dr + " if x then Halt(1); end", "elsewhere := 2;"}},
       // The ")" that ends the statement is the first one after the Halt word.
       {{"if (A > B) then Halt(1);"}, 0, {"begin " + dr + " if (A > B) then Halt(1);; end;", ""}},
       {{"if (A > B) then Halt;"}, 0, {"begin " + dr + " if (A > B) then Halt;; end;", ""}},
