@@ -6,10 +6,12 @@ begin
 try
 
 Writeln('stop');
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); ; end
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
+ Halt; end
+
 
 finally
 
   Profiler.DumpResults('C:\Out.txt', 0, True, False);
 end;
-Halt end.
+end.
