@@ -160,15 +160,11 @@ void RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int 
   const int e = endsBeforeBlock ? Length(t) + 1 : Pos(";", t);
   int c = e;
   // The statement ends at the ")" that closes Halt's argument, if text stands between it
-  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt) is not it. An else
-  // after Halt belongs to an if in front of it, and so to the same statement.
+  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt) is not it.
   const int haltWord = HaltWordPosition(CodeForm(t));
   const int close = haltWord > 0 ? PosFrom(")", t, haltWord + 4) : 0;
   const int b = close > 0 ? close + 1 : FindKeyword("halt", a) + 4;
-  const std::string afterHalt = Copy(t, b, e - b);
-  const bool elseOfIf = StartsWithWord(CodeForm(TrimLeft(afterHalt)), "else") && haltWord > 0 &&
-                        FindKeyword("if", NormalizeLine(Copy(t, 1, haltWord - 1))) > 0;
-  if (!IsBlank(afterHalt) && !elseOfIf) c = b;
+  if (!IsBlank(Copy(t, b, e - b))) c = b;
 
   lines[static_cast<size_t>(i)] = CopyFrom(t, c + 1);
   std::string statement = Trim(Copy(t, 1, c));

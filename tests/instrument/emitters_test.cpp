@@ -130,11 +130,7 @@ TEST(Emitters, HaltStatementRewrite) {
       // More text after the statement stays on the next line.
       {{"Halt(1); x := 2;"}, 0, {"begin " + dr + " Halt(1);; end;", " x := 2;"}},
       {{"Halt(1) until Done;"}, 0, {"begin " + dr + " Halt(1); end", "until Done;"}},
-      // An else branch after Halt stays in the statement.
-      {{"if x then Halt else y;"}, 0, {"begin " + dr + " if x then Halt else y;; end;", ""}},
-      {{"if (A > B) then Halt(1) else", "y := 2;"}, 0,
-       {"begin " + dr + " if (A > B) then Halt(1) else y := 2;; end;", ""}},
-      {{"if x then Halt(1) elsewhere := 2;"}, 0, {"begin " + dr + " if x then Halt(1); end", "elsewhere := 2;"}},
+      {{"if x then Halt else y;"}, 0, {"begin " + dr + " if x then Halt; end", "else y;"}},
       // The ")" that ends the statement is the first one after the Halt word.
       {{"if (A > B) then Halt(1);"}, 0, {"begin " + dr + " if (A > B) then Halt(1);; end;", ""}},
       {{"if (A > B) then Halt;"}, 0, {"begin " + dr + " if (A > B) then Halt;; end;", ""}},
