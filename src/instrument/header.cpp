@@ -16,6 +16,14 @@ std::string UnitStem(std::string_view fileName) {
 
 namespace {
 
+/// The position of the last character of the leading run of ";" and blanks in t; 0 if t
+/// does not begin with one.
+int LeadingSemicolonsEnd(std::string_view t) {
+  int p = 0;
+  while (p < Length(t) && (CharAt(t, p + 1) == ';' || CharAt(t, p + 1) == ' ')) ++p;
+  return p;
+}
+
 TDescriptorPtr InitializationDescriptor(const std::string& fileName) {
   auto d = std::make_unique<TProcedureDescriptor>();
   d->Name = UnitStem(fileName) + ".initialization";
@@ -61,7 +69,10 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
     }
     const std::string word = " " + kind + " ";
     const int start = (gathered ? FindInNormalizedLine(word, n) : Pos(word, nn)) + Length(kind);
-    const int end = FirstPosition(FirstPosition(Pos(";", t), Pos("(", t)), Pos(":", t));
+    // A ";" in front of the header is the end of the statement before it, which the block
+    // keyword pre-pass leaves there (end; procedure B;), not the end of the name.
+    const int from = LeadingSemicolonsEnd(t) + 1;
+    const int end = FirstPosition(FirstPosition(PosFrom(";", t, from), Pos("(", t)), Pos(":", t));
     if (end > start) d->Name = Trim(Copy(t, start, end - start));
   }
   // Procedural types: "procedure(...) of object" names nothing, "procedure of object" names "of object".

@@ -31,6 +31,8 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
       {{"procedure Fill(A,", "B,", "C: Integer);", "begin"}, "procedure", "Fill", 2},
       {{"procedure Fill(A: Integer;", "B: Integer);"}, "procedure", "Fill", 0},
       {{"procedure Last"}, "procedure", "Last"},
+      // What the pre-pass leaves of end; procedure B; begin ... on one line.
+      {{"; procedure B;"}, "procedure", "B"},
       {{"procedure Open", "x", "y"}, "procedure", "Open x y", 2},
       // No header at all.
       {{"x := 1; { procedure }"}, "", ""},
