@@ -1,0 +1,271 @@
+// The field test: hand-written Object Pascal programs in the manner of Delphi 2 and Turbo
+// Pascal code (tests/data/field, one project directory each), each prepared by
+// quorvex-prepare in a program directory of its own, compiled with Free Pascal and run next
+// to the unprepared program. The prepared copy must compile, print the same and end with the
+// same exit code, and its results file must count the routines that ran.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/profiling_support.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = std::string(QUORVEX_TEST_DATA_DIR) + "/field/";
+
+/// What a rule of the preparation does to a program on purpose, and how it shows.
+enum class TLimit { kNone, kPreparationStops, kDoesNotCompile, kOutputDiffers };
+
+struct TFieldProgram {
+  std::string dir;      ///< under tests/data/field
+  std::string project;  ///< the project file, relative to dir
+  std::map<std::string, long> hits;  ///< every routine that ran, with its hit count
+  int exitCode = 0;
+  std::string version = "-2";  ///< "-1" for Delphi 1.0
+  std::string host;            ///< a library's host program, relative to dir
+  TLimit limit = TLimit::kNone;
+  std::string why;  ///< for a known limit: the rule that causes it
+};
+
+void PrintTo(const TFieldProgram& p, std::ostream* os) { *os << p.dir; }
+
+const std::vector<TFieldProgram> kCorpusPrograms{
+    {.dir = "no_uses", .project = "Tables.dpr", .hits = {{"PrintRow", 5}, {"PrintTable", 1}, {"Square", 10}}},
+    {.dir = "comments", .project = "Notes.dpr", .hits = {{"Show", 3}, {"TCounter.Bump", 3}, {"Twice", 1}}},
+    {.dir = "strings", .project = "Quotes.dpr", .hits = {{"Describe", 10}, {"Joined", 1}, {"Say", 10}}},
+    {.dir = "directives", .project = "Switches.dpr", .hits = {{"Optional", 1}, {"Quiet", 1}, {"Step", 3}}},
+    {.dir = "includes", .project = "Inventory.dpr", .hits = {{"AddItem", 3}, {"Report", 1}, {"TotalCount", 1}}},
+    {.dir = "nested",
+     .project = "Nesting.dpr",
+     .hits = {{"Add", 4}, {"Fact", 4}, {"Level1", 1}, {"Level2", 1}, {"Level3", 1}, {"Outer", 1}, {"Weight", 4}}},
+    {.dir = "forward", .project = "Parity.dpr", .hits = {{"IsEven", 12}, {"IsOdd", 9}, {"Show", 6}, {"ShowAll", 1}}},
+    {.dir = "classes",
+     .project = "Zoo.dpr",
+     .hits = {{"MakeAnimal", 1},      {"TAnimal.Create", 4},   {"TAnimal.Created", 2},  {"TAnimal.Describe", 3},
+              {"TAnimal.Destroy", 4}, {"TAnimal.Destroyed", 1}, {"TAnimal.Eat", 4},     {"TAnimal.GetTitle", 3},
+              {"TAnimal.SetName", 4}, {"TCat.Describe", 2},    {"TCat.Sound", 4},       {"TDog.Sound", 3},
+              {"TKeeper.Adopt", 4},   {"TKeeper.Create", 1},   {"TKeeper.Destroy", 1},  {"TKeeper.Feed", 1},
+              {"TKeeper.GetAnimal", 11}, {"TKeeper.GetCount", 2}, {"TKeeper.Heard", 4}, {"TPuppy.SetName", 1},
+              {"TPuppy.Sound", 1}}},
+    {.dir = "class_methods",
+     .project = "Registry.dpr",
+     .hits = {{"Build", 3}, {"TFilterPlugin.Kind", 2}, {"TPlugin.Counter", 3}, {"TPlugin.Create", 3},
+              {"TPlugin.Describe", 3}, {"TPlugin.Kind", 1}, {"TPlugin.Make", 3}, {"TPlugin.Reset", 1}}},
+    {.dir = "records", .project = "Shapes.dpr", .hits = {{"Area", 8}, {"Fill", 1}, {"Track", 4}}},
+    {.dir = "objects",
+     .project = "Figures.dpr",
+     .hits = {{"TBox.Area", 2}, {"TBox.Init", 3}, {"TBox.Name", 2}, {"TCounter.Tick", 2}, {"TCube.Name", 1},
+              {"TFigure.Done", 2}, {"TFigure.Init", 4}, {"TFigure.Name", 1}, {"TFigure.Show", 4}}},
+    {.dir = "cases", .project = "Grades.dpr", .hits = {{"Explain", 7}, {"Grade", 7}, {"Level", 7}}},
+    {.dir = "exceptions",
+     .project = "Guard.dpr",
+     .hits = {{"ERangeFault.CreateValue", 1}, {"Note", 13}, {"ParseDigit", 10}, {"ParseNumber", 5}, {"Pass", 1},
+              {"Rethrow", 1}, {"SafeParse", 4}}},
+    {.dir = "layout", .project = "Loops.dpr", .hits = {{"Branches", 4}, {"Empty", 1}, {"Max", 1}, {"Tiny", 4}}},
+    {.dir = "dense", .project = "Dense.dpr", .hits = {{"A", 8}, {"B", 4}, {"C", 5}, {"D", 1}}},
+    {.dir = "exits",
+     .project = "Search.dpr",
+     .hits = {{"Attempts", 1}, {"Classify", 4}, {"FirstPair", 1}, {"Guarded", 2}, {"IndexOf", 2}, {"Loop", 1},
+              {"Sign", 4}}},
+    {.dir = "halt_case", .project = "Codes.dpr", .hits = {{"Check", 4}}, .exitCode = 3},
+    {.dir = "halt_else", .project = "Limit.dpr", .hits = {{"Failed", 2}, {"Grow", 3}}, .exitCode = 2},
+    {.dir = "halt_nextline", .project = "Stopper.dpr", .hits = {{"Advance", 3}}, .exitCode = 7},
+    {.dir = "halt_unit", .project = "Shutdown.dpr", .hits = {{"Stop", 1}, {"Work", 2}}, .exitCode = 5},
+    {.dir = "sections",
+     .project = "Ledger.dpr",
+     .hits = {{"Balance", 2}, {"Change", 3}, {"EntryCount", 1}, {"Journal.initialization", 1}, {"Post", 3},
+              {"Rates.initialization", 1}, {"WithInterest", 1}}},
+    {.dir = "ide_layout",
+     .project = "Project1.dpr",
+     .hits = {{"FormatMoney", 1}, {"Pad", 2}, {"Repeated", 3}, {"Stamped", 1}, {"TForm1.Paint", 1},
+              {"TForm1.Show", 1}}},
+    {.dir = "uses_one_line",
+     .project = "Mixer.dpr",
+     .hits = {{"ColorText", 1}, {"MakeColor", 3}, {"Mix", 1}, {"PotCount", 1}, {"UsePot", 1}}},
+    {.dir = "options",
+     .project = "Sensor.dpr",
+     .hits = {{"Accept", 5}, {"Feed", 1}, {"Mean", 1}, {"Peak", 1}, {"Smoothed", 5}}},
+    {.dir = "outside_dirs", .project = "app/Main.dpr", .hits = {{"Framed", 1}, {"Render", 1}}},
+    {.dir = "predefined", .project = "Platform.dpr", .hits = {{"Describe", 1}, {"Report", 1}}},
+    {.dir = "predefined", .project = "Platform.dpr", .hits = {{"Describe", 1}, {"Report", 1}}, .version = "-1"},
+    {.dir = "upper_case",
+     .project = "Legacy.dpr",
+     .hits = {{"GCD", 4}, {"POWER2", 3}, {"SHOWPAIR", 2}, {"TOTAL", 1}},
+     .version = "-1"},
+    {.dir = "bom", .project = "Greeter.dpr", .hits = {{"Greeting", 1}, {"Shout", 1}}},
+    {.dir = "library", .project = "Checksum.dpr", .hits = {{"Crc8", 2}, {"Step", 12}}, .host = "host/Host.pas"},
+    {.dir = "assembler", .project = "Bits.dpr", .hits = {{"CountBits", 10}, {"Parity", 2}}},
+    {.dir = "typed_consts", .project = "Palette.dpr", .hits = {{"Brightness", 4}, {"HexDigits", 1}}},
+    {.dir = "long_headers",
+     .project = "Report.dpr",
+     .hits = {{"FormatCell", 6}, {"Line", 3}, {"Percent", 1}, {"Totals", 1}}},
+    {.dir = "with_sets", .project = "Weekdays.dpr", .hits = {{"Plan", 1}, {"Total", 1}}},
+    {.dir = "no_heading", .project = "Quick.dpr", .hits = {{"Sort", 5}}},
+    // Known limits: what the rules do to these programs on purpose.
+    {.dir = "deep_records",
+     .project = "Tree.dpr",
+     .limit = TLimit::kPreparationStops,
+     .why = "the record skip ends at an inner end of a record nested two levels deep"},
+    {.dir = "class_record_field",
+     .project = "Gauge.dpr",
+     .limit = TLimit::kPreparationStops,
+     .why = "the class skip ends at the end of an inline record field; the rest of the class body is read as code"},
+    {.dir = "dollar_comment",
+     .project = "Prices.dpr",
+     .limit = TLimit::kPreparationStops,
+     .why = "a comment that holds a $ is kept like a directive, and its words are split and counted like code"},
+    {.dir = "external_decl",
+     .project = "Absolute.dpr",
+     .limit = TLimit::kDoesNotCompile,
+     .why = "an external declaration stays on the routine stack, and the main block is taken for its body: an "
+            "entry probe without an exit probe"},
+    {.dir = "halt_else_branch",
+     .project = "Verdict.dpr",
+     .limit = TLimit::kDoesNotCompile,
+     .why = "a Halt statement is cut after Halt's argument, which leaves an else branch after the inserted end"},
+    {.dir = "tab_in_string",
+     .project = "Columns.dpr",
+     .limit = TLimit::kOutputDiffers,
+     .why = "tabs become blanks everywhere, string literals included"},
+};
+
+/// The symbols the compiler of the chosen Delphi version defines; the prepared copy's
+/// conditionals are resolved with them, so both compilations get them.
+std::vector<std::string> PredefinedSymbols(const std::string& version) {
+  return version == "-1" ? std::vector<std::string>{"VER80", "WINDOWS", "CPU86"}
+                         : std::vector<std::string>{"VER90", "WIN32", "CPU386"};
+}
+
+/// The entries of a ";"-separated list.
+StringList ListEntries(std::string_view list) { return SplitLines(ReplaceAll(list, ";", "\n")); }
+
+/// The compiler options the IDE takes from a project's option file (search path and
+/// conditionals) and the version's symbols, for the project file at mainFile.
+std::vector<std::string> CompilerOptions(const std::string& mainFile, const std::string& version) {
+  std::vector<std::string> options;
+  for (const std::string& symbol : PredefinedSymbols(version)) options.push_back("-d" + symbol);
+  const std::string optionFile = ChangeFileExt(mainFile, version == "-1" ? ".opt" : ".dof");
+  const std::string searchPath = ReadPrivateProfileString("Directories", "SearchPath", "", optionFile);
+  for (std::string entry : ListEntries(ReplaceAll(searchPath, "\\", "/"))) {
+    entry = Trim(entry);
+    if (entry.empty() || ExtractFileDrive(entry) != "") continue;  // a drive path names nothing here
+    options.push_back("-Fu" + entry);
+    options.push_back("-Fi" + entry);
+  }
+  for (std::string symbol : ListEntries(ReadPrivateProfileString("Directories", "Conditionals", "", optionFile)))
+    if (!(symbol = Trim(symbol)).empty()) options.push_back("-d" + symbol);
+  return options;
+}
+
+class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      m_savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
+    setenv("HOME", m_home.Path().c_str(), 1);
+    CopyFileTo(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", m_program / "quorvex-prepare");
+    fs::permissions(m_program / "quorvex-prepare", fs::perms::owner_all, fs::perm_options::add);
+    for (const char* unit : {"QVCPU32", "QVCPU16"})
+      for (const auto& f : RuntimeUnitFiles(unit)) CopyFileTo(f, m_program / fs::path(f).filename().string());
+    // The IDE is never started; the BIN directory only has to hold the programs.
+    for (const char* ide : {"DELPHI.EXE", "DELPHI32.EXE"}) WriteFile(m_program / "delphi/BIN/" + ide, "#!/bin/sh\n");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : m_savedEnv) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+  /// Compiles the project file at mainFile (a library into lib<stem>.so beside it) and runs
+  /// it, or the library's host program on it; the run-time's balance check is on.
+  TRunResult CompileAndRun(const std::string& mainFile, bool& compiled) {
+    const TFieldProgram& p = GetParam();
+    const TRunResult compilation = CompileWithFpc(mainFile, {}, CompilerOptions(mainFile, p.version));
+    compiled = compilation.exitCode == 0;
+    if (!compiled) return compilation;
+    const std::string dir = ExtractFilePath(mainFile);
+    const std::string stem = ChangeFileExt(ExtractFileName(mainFile), "");
+    if (p.host.empty()) return RunChecked(dir, "./" + stem);
+    const std::string hostDir = ExtractFilePath(m_plain / p.host);
+    return RunChecked(hostDir, "./" + ChangeFileExt(ExtractFileName(p.host), ""), {dir + "lib" + stem + ".so"});
+  }
+
+  TempDir m_program, m_user, m_plain, m_home;
+  const std::string m_results = m_home / "results.txt";
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+};
+
+TEST_P(FieldTest, PreparedProgramBehavesAsTheOriginal) {
+  const TFieldProgram& p = GetParam();
+  CopyTree(kCorpus + p.dir, m_user.Path());
+  CopyTree(kCorpus + p.dir, m_plain.Path());
+  const std::string before = TreeSnapshot(m_user.Path());
+
+  if (!p.host.empty()) {
+    const TRunResult host = CompileWithFpc(m_plain / p.host);
+    ASSERT_EQ(host.exitCode, 0) << host.output;
+  }
+  bool compiled = false;
+  const TRunResult original = CompileAndRun(m_plain / p.project, compiled);
+  ASSERT_TRUE(compiled) << "the original does not compile:\n" << original.output;
+  EXPECT_EQ(original.exitCode, p.exitCode) << original.output;
+
+  const std::string projectFile = m_user / p.project;
+  const TRunResult preparation =
+      RunProgram({m_program / "quorvex-prepare", p.version, "--output", m_results, "--overwrite", "--no-uncalled",
+                  "--no-breakdown", "--delphi-bin", m_program / "delphi/BIN", ExtractFileName(projectFile)},
+                 ExtractFilePath(projectFile));
+  EXPECT_EQ(TreeSnapshot(m_user.Path()), before) << "the project directory was written";
+  if (p.limit == TLimit::kPreparationStops) {
+    EXPECT_EQ(preparation.exitCode, 1) << "prepares now, although " << p.why;
+    EXPECT_NE(preparation.output.find("Quorvex is unable to profile your project"), std::string::npos)
+        << preparation.output;
+    return;
+  }
+  ASSERT_EQ(preparation.exitCode, 0) << preparation.output << ReadFile(m_program / "WorkLog.txt");
+
+  const TRunResult prepared = CompileAndRun(m_program / "QVTemp/" + ExtractFileName(p.project), compiled);
+  if (p.limit == TLimit::kDoesNotCompile) {
+    EXPECT_FALSE(compiled) << "compiles now, although " << p.why;
+    return;
+  }
+  ASSERT_TRUE(compiled) << prepared.output;
+  if (p.limit == TLimit::kOutputDiffers) {
+    EXPECT_NE(prepared.output, original.output) << "prints the same now, although " << p.why;
+    return;
+  }
+  EXPECT_EQ(prepared.output, original.output);
+  EXPECT_EQ(prepared.exitCode, original.exitCode);
+
+  const auto dumps = ParseResultsFile(ReadFile(m_results));
+  ASSERT_EQ(dumps.size(), 1u) << ReadFile(m_results);
+  std::map<std::string, long> hits;  // the project file's second pass registers its routines again
+  for (const TResultRow& row : dumps[0].rows)
+    if (row.hits > 0) hits[row.name] += row.hits;
+  EXPECT_EQ(hits, p.hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FieldTest, ::testing::ValuesIn(kCorpusPrograms),
+                         [](const ::testing::TestParamInfo<TFieldProgram>& info) {
+                           return info.param.dir + (info.param.version == "-1" ? "_delphi1" : "");
+                         });
+
+}  // namespace
+}  // namespace qv::test
