@@ -141,8 +141,8 @@ TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter) 
   };
 }
 
-void RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i) {
-  if (i < 0 || i >= lines.Count()) return;
+int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i) {
+  if (i < 0 || i >= lines.Count()) return i;
   // Join the statement up to its semicolon, or up to the end or begin of a block, which
   // ends it as well.
   std::string t = lines[static_cast<size_t>(i)];
@@ -169,9 +169,15 @@ void RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int 
   lines[static_cast<size_t>(i)] = CopyFrom(t, c + 1);
   std::string statement = Trim(Copy(t, 1, c));
   const std::string prefix = TakeStatementPrefix(statement);
-  std::string text = prefix + "begin " + ResultsCall(context) + "; " + statement + "; end";
+  // case X of 1: Halt; holds the case and, once rewritten, a begin and an end: on one line
+  // the next pass would count one opening for both.
+  const bool prefixOpensCase = FindKeyword("case", NormalizeLine(prefix)) > 0;
+  std::string text = (prefixOpensCase ? "" : prefix) + "begin " + ResultsCall(context) + "; " + statement + "; end";
   if (EndsWith(statement, ";")) text += ";";
   lines.Insert(i, std::move(text));
+  if (!prefixOpensCase) return i + 1;
+  lines.Insert(i, TrimRight(prefix));
+  return i + 2;
 }
 
 }  // namespace qv

@@ -40,6 +40,9 @@ std::string ResultsCall(TInstrumentContext& context);
 
 /// Rewrites the Halt statement that begins on line i: afterwards line i is the new
 /// statement, which writes the results first, and line i + 1 what followed the statement.
-void RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i);
+/// A case heading in front of the statement keeps a line of its own before it, so that the
+/// next pass counts the case apart from the inserted begin and end. Returns the index of
+/// the line that holds what followed the statement.
+int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i);
 
 }  // namespace qv

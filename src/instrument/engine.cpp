@@ -215,10 +215,7 @@ void TInstrumentPass::Run(int startLine) {
       if (next == TClassSkip::kEndPass) return;
       if (next == TClassSkip::kNextLine) continue;
     }
-    if (holdsHalt) {
-      RewriteHaltStatement(m_context, m_lines, i);
-      ++i;  // the rest of the joined line was counted with it
-    }
+    if (holdsHalt) i = RewriteHaltStatement(m_context, m_lines, i);  // the rest of the joined line was counted with it
   }
 }
 

@@ -112,6 +112,7 @@ TEST(Emitters, HaltStatementRewrite) {
     StringList before;
     int i;
     StringList after;
+    int rest = -1;  ///< the line left of the statement, when not the one after the new statement
   };
   const std::vector<Row> rows{
       {{"Halt;"}, 0, {"begin " + dr + " Halt;; end;", ""}},
@@ -142,6 +143,8 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"Else Halt;"}, 0, {"Else begin " + dr + " Halt;; end;", ""}},
       {{"2..9: Halt(1);"}, 0, {"2..9: begin " + dr + " Halt(1);; end;", ""}},
       {{"'a', 'b': if Ok then Halt;"}, 0, {"'a', 'b': begin " + dr + " if Ok then Halt;; end;", ""}},
+      // A case heading on the label's line keeps a line of its own, apart from begin and end.
+      {{"case X of 1: Halt(1);", "end"}, 0, {"case X of 1:", "begin " + dr + " Halt(1);; end;", "", "end"}, 2},
       {{"if x then y := 2 else Halt;"}, 0, {"begin " + dr + " if x then y := 2 else Halt;; end;", ""}},
       {{"if s = 'a:b' then Halt;"}, 0, {"begin " + dr + " if s = 'a:b' then Halt;; end;", ""}},
       {{"if Check(x, 'y') then Halt(2);"}, 0, {"begin " + dr + " if Check(x, 'y') then Halt(2);; end;", ""}},
@@ -156,7 +159,8 @@ TEST(Emitters, HaltStatementRewrite) {
   for (const Row& row : rows) {
     test::TestContext context;
     TSourceLines lines(row.before);
-    RewriteHaltStatement(context, lines, row.i);
+    EXPECT_EQ(RewriteHaltStatement(context, lines, row.i), row.rest >= 0 ? row.rest : row.i + 1)
+        << row.before[static_cast<size_t>(row.i)];
     EXPECT_EQ(lines.TakeLines(), row.after) << row.before[static_cast<size_t>(row.i)];
   }
 }

@@ -178,6 +178,8 @@ const std::vector<TGoldenCase> kGoldenCases{
     {"object_with_parent", "", {{}}},                                      // TChild = object(TParent)
     {"record_field_names", "", {{}}},                                      // pRecord is no nested record
     {"capital_end", "", {{}}},  // END alone on its line, as the pre-pass leaves it, closes a type
+    // case X of 1: Halt; on one line, and Halt as the last statement of a block, without ";"
+    {"halt_in_case_heading", "", {{"1"}, {"2"}, {"4"}, {"9"}}},
 };
 
 class EngineGolden : public testing::TestWithParam<TGoldenCase> {};
