@@ -47,7 +47,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "comments", .project = "Notes.dpr", .hits = {{"Show", 3}, {"TCounter.Bump", 3}, {"Twice", 1}}},
     {.dir = "strings", .project = "Quotes.dpr", .hits = {{"Describe", 10}, {"Joined", 1}, {"Say", 10}}},
     {.dir = "directives", .project = "Switches.dpr", .hits = {{"Optional", 1}, {"Quiet", 1}, {"Step", 3}}},
-    {.dir = "includes", .project = "Inventory.dpr", .hits = {{"AddItem", 3}, {"Report", 1}, {"TotalCount", 1}}},
+    {.dir = "includes", .project = "Inventory.dpr", .hits = {{"AddItem", 3}, {"Report", 1}, {"TBin.Make", 1}, {"TBin.Put", 2}, {"TotalCount", 1}}},
     {.dir = "nested",
      .project = "Nesting.dpr",
      .hits = {{"Add", 4}, {"Fact", 4}, {"Level1", 1}, {"Level2", 1}, {"Level3", 1}, {"Outer", 1}, {"Weight", 4}}},

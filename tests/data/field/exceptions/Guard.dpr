@@ -83,6 +83,8 @@ begin
   try
     Pass;
   except
+    on E: EParseError do Note('parse error');
+  else
     Note('rethrown');
   end;
 end;

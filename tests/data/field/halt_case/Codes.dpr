@@ -3,6 +3,7 @@ program Codes;
 procedure Check(Code: Integer);
 begin
   Writeln('checking ', Code);
+  case Code of 99: Halt(99); end;
   case Code of
     0: Writeln('fine');
     1, 2: Writeln('warning');

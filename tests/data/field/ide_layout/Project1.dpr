@@ -1,8 +1,8 @@
 program Project1;
 
 uses
-  SysUtils,
-  Classes,
+  SysUtils, // the run-time library
+  Classes, (* lists *)
   Unit1 in 'Unit1.pas' {Form1},
   Helpers in 'units\Helpers.pas',
   Stamp in 'shared code\Stamp.pas',

@@ -1,7 +1,8 @@
 program Inventory;
 
 uses
-  SysUtils;
+  SysUtils,
+  Bins in '.\src\Bins.pas';
 
 {$I consts.inc}
 
@@ -32,4 +33,9 @@ begin
   AddItem('nuts', 25);
   AddItem('washers', 7);
   Report;
+  with TBin.Make(50) do
+  begin
+    Writeln('stored ', Put(30), ' then ', Put(30));
+    Free;
+  end;
 end.

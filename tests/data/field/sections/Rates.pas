@@ -16,5 +16,6 @@ end;
 
 begin
   Percent := 3;
+  if Percent > 50 then Halt(9);
   Writeln('rates set');
 end.

@@ -1,0 +1,11 @@
+unit Bins;
+
+interface
+
+{$I bin.inc}
+
+implementation
+
+{$I binimpl.inc}
+
+end.
