@@ -1,6 +1,7 @@
 #include "directives/comments.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "instrument/lexical.h"
 
@@ -33,12 +34,6 @@ class TNextOccurrence {
     if (m_pos < 0 || (m_pos > 0 && m_pos < start)) m_pos = PosFrom(m_fragment, text, start);
     return m_pos;
   }
-  /// The text between first and last was replaced by one delta characters longer.
-  void Replaced(int first, int last, int delta) {
-    if (m_pos >= first && m_pos <= last) m_pos = -1;
-    else if (m_pos > last) m_pos += delta;
-  }
-
  private:
   std::string_view m_fragment;
   int m_pos = -1;  ///< -1 unknown, 0 none at or after the last start searched from
@@ -145,7 +140,16 @@ void StripLineComments(TInstrumentContext& context, StringList& lines) {
 
 std::string StripTextComments(TInstrumentContext& context, std::string_view text, const StringList& openers,
                               const StringList& closers) {
+  // r keeps its length: comments are blanked in place. A multi-line directive, which comes
+  // out longer or shorter, is recorded and spliced in at the end, so that no directive moves
+  // the whole rest of the text.
   std::string r(text);
+  struct TReflow {
+    size_t first;
+    size_t length;
+    std::string text;
+  };
+  std::vector<TReflow> reflows;
   const int kinds = std::min({static_cast<int>(openers.size()), static_cast<int>(closers.size()), kMaxCommentKinds});
   std::vector<TNextOccurrence> nextOpener;
   for (int k = 0; k < kinds; ++k) nextOpener.emplace_back(openers[static_cast<size_t>(k)]);
@@ -183,17 +187,12 @@ std::string StripTextComments(TInstrumentContext& context, std::string_view text
       const int end = cp + Length(closer) - 1;
       const std::string_view comment(r.data() + (openPos - 1), static_cast<size_t>(end - openPos + 1));
       const bool holdsDirective = Holds(comment, '$');
-      if (holdsDirective && comment.find_first_of("\r\n") != std::string_view::npos) {
-        const std::string inserted = ReflowDirective(comment, opener, closer) + std::string(kBreakMarker);
-        const int delta = Length(inserted) - Length(comment);
-        r.replace(static_cast<size_t>(openPos - 1), comment.size(), inserted);
-        for (auto& next : nextOpener) next.Replaced(openPos, end, delta);
-        nextQuote.Replaced(openPos, end, delta);
-        start = openPos + Length(inserted);
-      } else {
-        if (!holdsDirective) BlankSpan(r, openPos, end);
-        start = end + 1;
-      }
+      if (holdsDirective && comment.find_first_of("\r\n") != std::string_view::npos)
+        reflows.push_back({static_cast<size_t>(openPos - 1), comment.size(),
+                           ReflowDirective(comment, opener, closer) + std::string(kBreakMarker)});
+      else if (!holdsDirective)
+        BlankSpan(r, openPos, end);
+      start = end + 1;
     }
     find();
     if (++handled % kCommentsPerProgress == 0) {
@@ -201,7 +200,17 @@ std::string StripTextComments(TInstrumentContext& context, std::string_view text
       if (context.Cancelled()) break;
     }
   }
-  return r;
+  if (reflows.empty()) return r;
+  std::string result;
+  result.reserve(r.size());
+  size_t at = 0;
+  for (const TReflow& reflow : reflows) {
+    result.append(r, at, reflow.first - at);
+    result += reflow.text;
+    at = reflow.first + reflow.length;
+  }
+  result.append(r, at);
+  return result;
 }
 
 std::string StripComments(TInstrumentContext& context, StringList& lines) {

@@ -29,9 +29,12 @@ std::string BlankDelimited(std::string_view s, std::string_view open, std::strin
 }
 
 std::string BlankChars(std::string_view s, std::string_view chars) {
+  // A table rather than a search of chars per character: this runs over whole files.
+  std::array<bool, 256> blanked{};
+  for (char c : chars) blanked[static_cast<unsigned char>(c)] = true;
   std::string r(s);
   for (char& c : r)
-    if (chars.find(c) != std::string_view::npos) c = ' ';
+    if (blanked[static_cast<unsigned char>(c)]) c = ' ';
   return r;
 }
 
@@ -57,26 +60,29 @@ static std::string_view TrimView(std::string_view s) {
   return s;
 }
 
-// Position of the first occurrence of before + word + after in text; 0 if none. Searched
-// without building the pattern, since every line is asked about a dozen words.
-static int FindDelimited(char before, std::string_view word, char after, std::string_view text) {
-  const size_t n = word.size();
-  for (size_t p = text.find(word, 1); p != std::string_view::npos && p + n < text.size();
-       p = text.find(word, p + 1)) {
-    if (text[p - 1] == before && text[p + n] == after) return static_cast<int>(p);
-  }
-  return 0;
-}
-
+// Searched without building the patterns, since every line is asked about a dozen words.
 int FindKeyword(std::string_view word, std::string_view text) {
   // The delimiter before and after the word; the two "=" forms come last so that a
   // declaration such as TPoint=record is still seen, without moving any earlier answer.
   static constexpr std::array<std::pair<char, char>, 8> kWordDelimiters{{
       {' ', ' '}, {' ', ';'}, {';', ' '}, {';', ';'}, {'(', ' '}, {'(', ';'}, {'=', ' '}, {'=', ';'}}};
   const std::string_view w = TrimView(word);
-  for (const auto& [before, after] : kWordDelimiters)
-    if (int p = FindDelimited(before, w, after, text)) return p;
-  return 0;
+  const size_t n = w.size();
+  // The answer is the first place of the earliest form in the list that occurs at all. One
+  // scan finds it: an occurrence counts only when its form comes before the best one so far.
+  size_t bestForm = kWordDelimiters.size();
+  int best = 0;
+  for (size_t p = text.find(w, 1); p != std::string_view::npos && p + n < text.size(); p = text.find(w, p + 1)) {
+    for (size_t k = 0; k < bestForm; ++k) {
+      if (text[p - 1] == kWordDelimiters[k].first && text[p + n] == kWordDelimiters[k].second) {
+        bestForm = k;
+        best = static_cast<int>(p);
+        break;
+      }
+    }
+    if (bestForm == 0) break;
+  }
+  return best;
 }
 
 int FindInNormalizedLine(std::string_view fragment, std::string_view line) {

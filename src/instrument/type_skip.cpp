@@ -21,6 +21,13 @@ int FindClosingEndLine(const TSourceLines& lines, int start) {
   return -1;
 }
 
+/// FindLineWithWord over the lines from start to last only; -1 if none holds the word there.
+int FindLineWithWordUpTo(std::string_view word, const TSourceLines& lines, int start, int last) {
+  for (int k = std::max(start, 0); k <= last && k < lines.Count(); ++k)
+    if (LineHoldsWord(word, lines[static_cast<size_t>(k)])) return k;
+  return -1;
+}
+
 void ReportTypeEndNotFound(TInstrumentContext& context) {
   context.ShowUserMessage(kTypeEndNotFound, kMessageCaption, kMbIconWarning);
   context.CloseWizard();
@@ -38,20 +45,20 @@ int FindKeywordBeforeParen(std::string_view keyword, std::string_view text) {
 }  // namespace
 
 bool SkipRecordType(TInstrumentContext& context, const TSourceLines& lines, int& i) {
-  // A nested record is the word, not a name such as TRecordInfo.
-  int r = FindLineWithWord(" record ", lines, i + 1);
+  // A nested record is the word, not a name such as TRecordInfo. Only a record up to the
+  // end found matters, so the search stops there instead of running on to the next record
+  // of the file.
   int e = FindClosingEndLine(lines, i);
+  int r = FindLineWithWordUpTo(" record ", lines, i + 1, e);
   while (r > 0 && r <= e) {
+    const std::string_view word = r == e ? "record" : " record ";
     if (r == e) {
       const std::string line = LowerCase(lines[static_cast<size_t>(e)]);
       if (Pos(" record", line) >= Pos(" end", line)) break;  // this end closes the outer record
-      ++e;
-      r = FindLineWithWord("record", lines, e);
-    } else {
-      ++e;
-      r = FindLineWithWord(" record ", lines, e);
     }
-    e = FindClosingEndLine(lines, e);
+    const int from = ++e;
+    e = FindClosingEndLine(lines, from);
+    r = FindLineWithWordUpTo(word, lines, from, e);
   }
   if (e < 0) {
     ReportTypeEndNotFound(context);

@@ -22,25 +22,30 @@ bool LStat(const std::string& path, struct stat& st) { return ::lstat(path.c_str
 
 bool Stat(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
-/// Names in a directory, sorted, without "." and "..".
-std::vector<std::string> ListDirectory(const std::string& dir) {
+/// Names in a directory that keep accepts, sorted, without "." and "..". The filter comes
+/// first: a name not spelt as stored is looked up this way, so only the matches are kept
+/// and sorted, not the whole directory each time.
+template <typename TKeep>
+std::vector<std::string> ListDirectory(const std::string& dir, const TKeep& keep) {
   std::vector<std::string> names;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return names;
   while (const dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const std::string_view name = e->d_name;
+    if (name != "." && name != ".." && keep(name)) names.emplace_back(name);
   }
   ::closedir(d);
   std::sort(names.begin(), names.end());
   return names;
 }
 
+/// Equal ignoring ASCII case; the lengths first, as most entries of a directory differ there.
+bool SameName(std::string_view a, std::string_view b) { return a.size() == b.size() && SameText(a, b); }
+
 /// The first name in dir equal to name ignoring ASCII case; empty when there is none.
 std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
-  for (const auto& entry : ListDirectory(dir))
-    if (SameText(entry, name)) return entry;
-  return {};
+  const auto names = ListDirectory(dir, [&name](std::string_view entry) { return SameName(entry, name); });
+  return names.empty() ? std::string() : names.front();
 }
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
@@ -153,9 +158,10 @@ std::vector<TSearchEntry> FindFiles(std::string_view pattern, unsigned attribute
   if (!HasWildcard(namePattern) && LStat(dir + namePattern, st)) {
     names.push_back(namePattern);  // the exact spelling wins over other spellings
   } else {
-    for (const auto& name : ListDirectory(dir))
-      if (HasWildcard(namePattern) ? WildcardMatch(namePattern, name) : SameText(namePattern, name))
-        names.push_back(name);
+    const bool wildcard = HasWildcard(namePattern);
+    names = ListDirectory(dir, [&](std::string_view name) {
+      return wildcard ? WildcardMatch(namePattern, name) : SameName(namePattern, name);
+    });
   }
   for (const auto& name : names) {
     if (!LStat(dir + name, st)) continue;
