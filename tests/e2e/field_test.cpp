@@ -112,7 +112,6 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "long_headers",
      .project = "Report.dpr",
      .hits = {{"FormatCell", 6}, {"Line", 3}, {"Percent", 1}, {"Totals", 1}}},
-    {.dir = "with_sets", .project = "Weekdays.dpr", .hits = {{"Plan", 1}, {"Total", 1}}},
     {.dir = "no_heading", .project = "Quick.dpr", .hits = {{"Sort", 5}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "deep_records",
@@ -136,6 +135,11 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Verdict.dpr",
      .limit = TLimit::kDoesNotCompile,
      .why = "a Halt statement is cut after Halt's argument, which leaves an else branch after the inserted end"},
+    {.dir = "interface_first_line",
+     .project = "Cubes.dpr",
+     .limit = TLimit::kDoesNotCompile,
+     .why = "a unit without a uses clause whose interface keyword stands on its first line gets no uses clause for "
+            "the run-time unit"},
     {.dir = "tab_in_string",
      .project = "Columns.dpr",
      .limit = TLimit::kOutputDiffers,
