@@ -9,6 +9,9 @@ implementation
 
 uses Filter;
 
+{$I guard.inc}
+{$I guard.inc}
+
 var
   Highest: Integer;
 
@@ -23,7 +26,7 @@ begin
     {$ELSE}
     Accept(Values[I]);
     {$ENDIF}
-    if Values[I] > Highest then Highest := Values[I];
+    if (Values[I] > Highest) and (Values[I] > Threshold) then Highest := Values[I];
   end;
 end;
 
