@@ -1,6 +1,7 @@
 program Project1;
 
 uses
+  Forms,
   SysUtils, // the run-time library
   Classes, (* lists *)
   Unit1 in 'Unit1.pas' {Form1},
@@ -11,12 +12,8 @@ uses
 {$R *.RES}
 
 begin
-  Form1 := TForm1.Create;
-  try
-    Form1.Caption := Pad('Main', 8) + '|';
-    Form1.Show;
-    Writeln(Stamped(FormatMoney(123456)));
-  finally
-    Form1.Free;
-  end;
+  Application.Initialize;
+  Application.Title := 'Accounts';
+  Application.CreateForm(TForm1, Form1);
+  Application.Run;
 end.

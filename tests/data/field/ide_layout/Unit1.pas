@@ -3,18 +3,17 @@ unit Unit1;
 interface
 
 uses
-  SysUtils, Classes, Helpers;
+  SysUtils, Classes, Forms, Helpers;
 
 type
-  TForm1 = class(TObject)
-    FCaption: string;
+  TForm1 = class(TForm)
   private
     { Private declarations }
     procedure Paint;
   public
     { Public declarations }
-    procedure Show;
-    property Caption: string read FCaption write FCaption;
+    constructor Create(AOwner: TComponent); override;
+    procedure Show; override;
   end;
 
 var
@@ -24,6 +23,15 @@ implementation
 
 {$R *.DFM}
 
+uses
+  Formats, Stamp;
+
+constructor TForm1.Create(AOwner: TComponent);
+begin
+  inherited Create(AOwner);
+  Caption := Pad('Main', 8) + '|';
+end;
+
 procedure TForm1.Paint;
 begin
   Writeln('[', Caption, ']');
@@ -31,8 +39,10 @@ end;
 
 procedure TForm1.Show;
 begin
+  inherited Show;
   Paint;
   Writeln(Repeated('-', Length(Caption) + 2));
+  Writeln(Stamped(FormatMoney(123456)));
 end;
 
 end.
