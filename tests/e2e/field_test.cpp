@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -178,24 +176,12 @@ std::vector<std::string> CompilerOptions(const std::string& mainFile, const std:
 class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      m_savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
-    setenv("HOME", m_home.Path().c_str(), 1);
     CopyFileTo(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", m_program / "quorvex-prepare");
     fs::permissions(m_program / "quorvex-prepare", fs::perms::owner_all, fs::perm_options::add);
     for (const char* unit : {"QVCPU32", "QVCPU16"})
       for (const auto& f : RuntimeUnitFiles(unit)) CopyFileTo(f, m_program / fs::path(f).filename().string());
     // The IDE is never started; the BIN directory only has to hold the programs.
     for (const char* ide : {"DELPHI.EXE", "DELPHI32.EXE"}) WriteFile(m_program / "delphi/BIN/" + ide, "#!/bin/sh\n");
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : m_savedEnv) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
   }
 
   /// Compiles the project file at mainFile (a library into lib<stem>.so beside it) and runs
@@ -212,9 +198,18 @@ class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
     return RunChecked(hostDir, "./" + ChangeFileExt(ExtractFileName(p.host), ""), {dir + "lib" + stem + ".so"});
   }
 
+  /// quorvex-prepare on the project file, with its settings in a home of its own.
+  TRunResult Prepare(const std::string& projectFile) {
+    const TFieldProgram& p = GetParam();
+    return RunProgram({"/usr/bin/env", "HOME=" + m_home.Path(), "XDG_CONFIG_HOME=" + m_home / "config",
+                       m_program / "quorvex-prepare", p.version, "--output", m_results, "--overwrite",
+                       "--no-uncalled", "--no-breakdown", "--delphi-bin", m_program / "delphi/BIN",
+                       ExtractFileName(projectFile)},
+                      ExtractFilePath(projectFile));
+  }
+
   TempDir m_program, m_user, m_plain, m_home;
   const std::string m_results = m_home / "results.txt";
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
 };
 
 TEST_P(FieldTest, PreparedProgramBehavesAsTheOriginal) {
@@ -233,10 +228,7 @@ TEST_P(FieldTest, PreparedProgramBehavesAsTheOriginal) {
   EXPECT_EQ(original.exitCode, p.exitCode) << original.output;
 
   const std::string projectFile = m_user / p.project;
-  const TRunResult preparation =
-      RunProgram({m_program / "quorvex-prepare", p.version, "--output", m_results, "--overwrite", "--no-uncalled",
-                  "--no-breakdown", "--delphi-bin", m_program / "delphi/BIN", ExtractFileName(projectFile)},
-                 ExtractFilePath(projectFile));
+  const TRunResult preparation = Prepare(projectFile);
   EXPECT_EQ(TreeSnapshot(m_user.Path()), before) << "the project directory was written";
   if (p.limit == TLimit::kPreparationStops) {
     EXPECT_EQ(preparation.exitCode, 1) << "prepares now, although " << p.why;
