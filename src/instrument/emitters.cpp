@@ -37,6 +37,19 @@ int HaltWordPosition(std::string_view text) {
   return 0;
 }
 
+/// Position of the ")" that closes the argument list right after the Halt word at haltWord
+/// in code (lower case, strings blanked); 0 when Halt has no argument or it never closes.
+int HaltArgumentEnd(std::string_view code, int haltWord) {
+  int p = haltWord + 4;
+  while (CharAt(code, p) == ' ') ++p;
+  if (CharAt(code, p) != '(') return 0;
+  for (int depth = 0; p <= Length(code); ++p) {
+    if (CharAt(code, p) == '(') ++depth;
+    else if (CharAt(code, p) == ')' && --depth == 0) return p;
+  }
+  return 0;
+}
+
 /// True when line opens or closes a block: joined into a Halt statement, its keyword would
 /// never be counted by the engine (the last statement of a block needs no ";").
 bool HoldsBlockKeyword(std::string_view line) {
@@ -160,9 +173,11 @@ int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i
   const int e = endsBeforeBlock ? Length(t) + 1 : Pos(";", t);
   int c = e;
   // The statement ends at the ")" that closes Halt's argument, if text stands between it
-  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt) is not it.
-  const int haltWord = HaltWordPosition(CodeForm(t));
-  const int close = haltWord > 0 ? PosFrom(")", t, haltWord + 4) : 0;
+  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt), inside the
+  // argument (Halt(Ord(X))) or after a Halt without one is not it.
+  const std::string code = CodeForm(t);
+  const int haltWord = HaltWordPosition(code);
+  const int close = haltWord > 0 ? HaltArgumentEnd(code, haltWord) : 0;
   const int b = close > 0 ? close + 1 : FindKeyword("halt", a) + 4;
   if (!IsBlank(Copy(t, b, e - b))) c = b;
 

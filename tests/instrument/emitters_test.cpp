@@ -135,6 +135,10 @@ TEST(Emitters, HaltStatementRewrite) {
       // The ")" that ends the statement is the first one after the Halt word.
       {{"if (A > B) then Halt(1);"}, 0, {"begin " + dr + " if (A > B) then Halt(1);; end;", ""}},
       {{"if (A > B) then Halt;"}, 0, {"begin " + dr + " if (A > B) then Halt;; end;", ""}},
+      // ... and it closes the argument list that follows Halt, if any.
+      {{"Halt(Ord(Failed) + 1);"}, 0, {"begin " + dr + " Halt(Ord(Failed) + 1);; end;", ""}},
+      {{"Halt(Ord(X)) until Done;"}, 0, {"begin " + dr + " Halt(Ord(X)); end", "until Done;"}},
+      {{"Halt", "else", "Writeln('a');"}, 0, {"begin " + dr + " Halt; end", "else Writeln('a');"}},
       // An else or a case label stays in front of the inserted begin.
       {{"else Halt(1);"}, 0, {"else begin " + dr + " Halt(1);; end;", ""}},
       {{"then Halt(1);"}, 0, {"then begin " + dr + " Halt(1);; end;", ""}},

@@ -17,6 +17,10 @@ end;
 var
   K: Integer;
 begin
+  if K > 100 then
+    Halt
+  else
+    Writeln('starting');
   for K := 0 to 5 do
     Check(K);
   Writeln('not reached');

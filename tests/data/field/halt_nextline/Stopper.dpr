@@ -19,5 +19,10 @@ begin
       Halt
         (Step + 4);
     if Step > 10 then halt;
+    if Step < 0 then
+    begin
+      Writeln('negative');
+      Halt(9)
+    end;
   until False;
 end.
