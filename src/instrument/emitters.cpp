@@ -62,8 +62,9 @@ bool HoldsBlockKeyword(std::string_view line) {
 /// Text of s, string literals blanked and lower-cased, position for position.
 std::string CodeForm(std::string_view s) { return LowerCase(BlankDelimited(s, "'", "'")); }
 
-/// Splits off an "else", "then" or "do", or a case label at the start of the statement, which must stay in
-/// front of the begin inserted before it; empty when there is none. The label is looked for
+/// Splits off an "else", "then" or "do", an exception handler's "on E: EClass do" or a case
+/// label at the start of the statement, which must stay in front of the begin inserted
+/// before it; empty when there is none. The label and the handler are looked for
 /// before the Halt word, or in the whole statement when a rewrite of an earlier pass has cut
 /// the statement before its Halt.
 std::string TakeStatementPrefix(std::string& statement) {
@@ -76,6 +77,9 @@ std::string TakeStatementPrefix(std::string& statement) {
   for (std::string_view keyword : {"else", "then", "do"})
     if (cut == 0 && StartsWithWord(code, keyword))
       cut = Length(keyword);
+  if (cut == 0 && StartsWithWord(code, "on")) {
+    if (const int d = Pos(" do ", Copy(code, 1, labelLimit - 1) + " ")) cut = d + 2;
+  }
   if (cut == 0) {
     int depth = 0;  // a colon inside parentheses or brackets is a format or an index
     for (int k = 1; k < labelLimit && cut == 0; ++k) {

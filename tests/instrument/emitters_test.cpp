@@ -153,12 +153,16 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"if s = 'a:b' then Halt;"}, 0, {"begin " + dr + " if s = 'a:b' then Halt;; end;", ""}},
       {{"if Check(x, 'y') then Halt(2);"}, 0, {"begin " + dr + " if Check(x, 'y') then Halt(2);; end;", ""}},
       {{"Elsewhere := 1; Halt;"}, 0, {"begin " + dr + " Elsewhere := 1;; end;", " Halt;"}},
+      {{"on E: EAbort do Halt(2);"}, 0, {"on E: EAbort do begin " + dr + " Halt(2);; end;", ""}},
+      {{"On := True; Halt;"}, 0, {"begin " + dr + " On := True;; end;", " Halt;"}},
       // A line rewritten before (a program's second pass) is rewritten once more and still compiles.
       {{"begin " + dr + " Halt;; end;"}, 0, {"begin " + dr + " begin " + dr + "; end;", " Halt;; end;"}},
       {{"else begin " + dr + " Halt(3);; end;"}, 0,
        {"else begin " + dr + " begin " + dr + "; end;", " Halt(3);; end;"}},
       {{"2..9: begin " + dr + " Halt(1);; end;"}, 0,
        {"2..9: begin " + dr + " begin " + dr + "; end;", " Halt(1);; end;"}},
+      {{"on E: EAbort do begin " + dr + " Halt(2);; end;"}, 0,
+       {"on E: EAbort do begin " + dr + " begin " + dr + "; end;", " Halt(2);; end;"}},
   };
   for (const Row& row : rows) {
     test::TestContext context;

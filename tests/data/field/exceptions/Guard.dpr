@@ -98,6 +98,8 @@ begin
   try
     Writeln(ParseNumber('77'));
   except
+    on E: EAbort do Halt(4);
+  else
     Writeln('unexpected');
   end;
   Writeln(Log);
