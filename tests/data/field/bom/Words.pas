@@ -9,14 +9,16 @@ implementation
 
 uses SysUtils;
 
+{$I marks.inc}
+
 function Greeting(const Name: string): string;
 begin
-  Result := 'Hello, ' + Name + '!';
+  Result := 'Hello, ' + Name + Punctuation;
 end;
 
 function Shout(const S: string): string;
 begin
-  Result := UpperCase(S) + '!';
+  Result := UpperCase(S) + Punctuation;
 end;
 
 end.
