@@ -57,6 +57,15 @@ void TPreparation::ReportCopyFailure(const std::string& target, const std::strin
   CloseWizard();
 }
 
+bool IsLibraryProject(const StringList& lines) {
+  if (FindInNormalizedLine(" library ", JoinLines(lines)) > 0) return true;
+  // The joined text is read as one line, so a directive in front of the heading ("{$E dll}"
+  // first) or a line break right after the word hides it; the word is reserved, so finding
+  // it on any line of its own cannot take a program for a library.
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return FindInNormalizedLine(" library ", line) > 0; });
+}
+
 bool TPreparation::CopyProject(const std::string& projectPath, StringList& units) {
   // The compiled run-time unit: Delphi's unit file, else Free Pascal's pair of files.
   StringList runtimeFiles{m_strRuntimeUnit + ".dcu"};
@@ -98,7 +107,7 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
     return false;
   }
 
-  m_strTargetExt = FindInNormalizedLine(" library ", JoinLines(m_slProjectLines)) > 0 ? ".DLL" : ".EXE";
+  m_strTargetExt = IsLibraryProject(m_slProjectLines) ? ".DLL" : ".EXE";
 
   ReadProjectUses(*this, m_slProjectLines, units);
   AddRuntimeUnitToProjectUses(*this, m_slProjectLines);

@@ -17,6 +17,9 @@ inline constexpr const char* kReadOnlyOrDiskSpaceMessage =
     "The specified file is marked as read-only or there is insufficent disk space to copy files.";
 inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space to copy files.  ";
 
+/// True when the prepared project file is a library's.
+bool IsLibraryProject(const StringList& lines);
+
 class TPreparation : public TDirectiveContext {
  public:
   /// programDir is the directory beside which the workspace, the run-time unit and the log lie.

@@ -217,5 +217,20 @@ TEST_F(Copying, RuntimeUnitInEitherCompiledForm) {
   }
 }
 
+TEST(LibraryProject, HeadingFoundInTheTextOrOnAnyLine) {
+  const struct {
+    StringList lines;
+    bool library;
+  } cases[] = {
+      {{"library Shapes;", "begin", "end."}, true},
+      {{"program Shapes;", "begin", "end."}, false},
+      {{"{$E dll}", "library Shapes;", "begin", "end."}, true},   // a directive first
+      {{"library", "  Shapes;", "begin", "end."}, true},           // the name on the next line
+      {{"program Lib;", "const S = ' library ';", "begin", "end."}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsLibraryProject(c.lines), c.library) << testing::PrintToString(c.lines);
+}
+
 }  // namespace
 }  // namespace qv
