@@ -17,6 +17,14 @@ constexpr int kMarkerSpacing = 80;
 
 bool Holds(std::string_view s, char ch) { return s.find(ch) != std::string_view::npos; }
 
+/// A compiler directive: its text begins with "$" (blanks before it allowed, since the
+/// conditional pass reads "{ $DEFINE X}" as the directive too). A comment that merely
+/// mentions a "$" (a price, a hex value) is an ordinary comment and goes.
+bool IsDirectiveComment(std::string_view comment, std::string_view opener) {
+  const std::string body = TrimLeft(comment.substr(std::min(opener.size(), comment.size())));
+  return !body.empty() && body[0] == '$';
+}
+
 /// The first later line that holds closer, or -1.
 int FindCloserLine(const StringList& lines, int after, std::string_view closer) {
   for (int j = after + 1; j < static_cast<int>(lines.size()); ++j)
@@ -186,7 +194,7 @@ std::string StripTextComments(TInstrumentContext& context, std::string_view text
       if (cp < 1) break;  // an unterminated comment: it and the rest stay as they are
       const int end = cp + Length(closer) - 1;
       const std::string_view comment(r.data() + (openPos - 1), static_cast<size_t>(end - openPos + 1));
-      const bool holdsDirective = Holds(comment, '$');
+      const bool holdsDirective = IsDirectiveComment(comment, opener);
       if (holdsDirective && comment.find_first_of("\r\n") != std::string_view::npos)
         reflows.push_back({static_cast<size_t>(openPos - 1), comment.size(),
                            ReflowDirective(comment, opener, closer) + std::string(kBreakMarker)});

@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         TStripCase{"DirectiveAfterMultiLineComment",
                    {"a; { start", "end } {$R x.res}"},
                    {"a; ", "", "", "      {$R x.res}"}},
-        TStripCase{"DollarInMultiLineCommentsRemnant", {"a; { start", "end $x } b;"}, {"a; ", "{ end $x } b;"}},
+        // A "$" inside the text of a comment makes no directive of it: it goes like any comment.
+        TStripCase{"DollarInsideCommentText", {"a; { start", "end $x } b;"}, {"a; ", "", "", "         b;"}},
+        TStripCase{"DollarInsideOneLineComment", {"a; { costs $5 } b;"}, {"a; ", "", "           b;"}},
         TStripCase{"DollarBeforeCloserLineKeepsWholeComment",
                    {"a; { $x start", "end } b;"},
                    {"a; { $x start  end }", "", " b;"}},
