@@ -69,6 +69,16 @@ class TInstrumentPass {
   bool m_bBlockProbed = false;  ///< the open depth-0 block got an entry probe
 };
 
+/// A header line that ends in "forward" or "external" declares a routine whose body is not
+/// here (or comes later under its own header). Left on the routine stack, it would be taken
+/// for the owner of the next block that belongs to no routine, such as a program's main block.
+bool DeclaresNoBody(const std::string& normalizedLine) {
+  const int semicolon = Pos(";", normalizedLine);
+  if (semicolon == 0) return false;
+  const std::string directives = CopyFrom(normalizedLine, semicolon);
+  return FindKeyword("forward", directives) > 0 || FindKeyword("external", directives) > 0;
+}
+
 void TInstrumentPass::Number(TProcedureDescriptor& d) {
   StringList& names = m_context.RoutineNames();
   names.push_back(d.Name);
@@ -178,8 +188,9 @@ void TInstrumentPass::Run(int startLine) {
 
     std::string n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
     const int headerStart = i;
-    if (TDescriptorPtr d = RecogniseRoutineHeader(m_fileName, &m_lines, i, &n)) PushHeader(std::move(d));
+    TDescriptorPtr d = RecogniseRoutineHeader(m_fileName, &m_lines, i, &n);
     if (i != headerStart) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+    if (d && !DeclaresNoBody(n)) PushHeader(std::move(d));
 
     std::string& line = m_lines[static_cast<size_t>(i)];
     if (IsBlank(line)) {

@@ -42,6 +42,7 @@ void PrintTo(const TFieldProgram& p, std::ostream* os) { *os << p.dir; }
 
 const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "dollar_comment", .project = "Prices.dpr", .hits = {{"Add", 2}}},  // "$" inside a comment's text
+    {.dir = "external_decl", .project = "Absolute.dpr", .hits = {{"Distance", 2}}},
     {.dir = "no_uses", .project = "Tables.dpr", .hits = {{"PrintRow", 5}, {"PrintTable", 1}, {"Square", 10}}},
     {.dir = "comments", .project = "Notes.dpr", .hits = {{"Show", 3}, {"TCounter.Bump", 3}, {"Twice", 1}}},
     {.dir = "strings", .project = "Quotes.dpr", .hits = {{"Describe", 10}, {"Joined", 1}, {"Say", 10}}},
@@ -122,11 +123,6 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Gauge.dpr",
      .limit = TLimit::kPreparationStops,
      .why = "the class skip ends at the end of an inline record field; the rest of the class body is read as code"},
-    {.dir = "external_decl",
-     .project = "Absolute.dpr",
-     .limit = TLimit::kDoesNotCompile,
-     .why = "an external declaration stays on the routine stack, and the main block is taken for its body: an "
-            "entry probe without an exit probe"},
     {.dir = "halt_else_branch",
      .project = "Verdict.dpr",
      .limit = TLimit::kDoesNotCompile,

@@ -168,10 +168,7 @@ const std::vector<TGoldenCase> kGoldenCases{
     // Left open by the rules, and known not to compile.
     {"library_exports_above_begin", "the exit procedure goes above the line before begin, inside the exports clause",
      {}},
-    {"stale_declaration",
-     "a forward declaration spelled unlike its implementation stays on the stack; the main block is taken for its "
-     "body and gets an entry probe but no exit probe",
-     {}},
+    {"stale_declaration", "", {{}}},  // forward and external declarations take no place on the routine stack
     // Real-world forms that a literal reading of the rules gets wrong.
     {"halt_after_condition", "", {{"5"}, {"10"}, {"11"}, {"42"}, {"55"}}},  // if (..) then, case label, else
     {"glued_type_keyword", "", {{}}},                                      // TPoint=record, TNode=object
@@ -297,15 +294,15 @@ TEST(Engine, HistoryKeepsTwentyLinesAtTopLevelHeaders) {
 }
 
 TEST(Engine, HistoryKeepsFirstAndLast250Lines) {
-  // A declaration without a body stays on the stack, so the next header does not cut the
-  // history to 20 lines; having grown past 500 it is cut to 250 + marker + 250.
-  StringList lines{"unit U;", "procedure Fwd; forward;"};
+  // A declaration without a body here (as in an interface section) stays on the stack, so the
+  // next header does not cut the history to 20 lines; past 500 it is cut to 250 + marker + 250.
+  StringList lines{"unit U;", "procedure Decl;"};
   for (int k = 1; k <= 600; ++k) lines.push_back("x" + std::to_string(k) + " := 1;");
   lines.insert(lines.end(), {"procedure C;", "end", ";", "y"});
   test::TestContext context;
   const StringList history = DumpedHistory(context, lines);
   ASSERT_EQ(history.size(), 508u);
-  EXPECT_EQ(history[0], "{ P: 0  N: 0 } procedure Fwd; forward;");
+  EXPECT_EQ(history[0], "{ P: 0  N: 0 } procedure Decl;");
   EXPECT_EQ(history[249], "{ P: 1  N: 0 } x249 := 1;");
   EXPECT_EQ(StringList(history.begin() + 250, history.begin() + 257),
             (StringList{"", "   ...", "   ...", "   (source omitted)", "   ...", "   ...", ""}));

@@ -13,6 +13,12 @@ end
 ;
 
 begin
-try; Profiler.EnterProc(1);
+try
+
 Helper;
+
+finally
+
+  Profiler.DumpResults('C:\Out.txt', 0, True, False);
+end;
 end.
