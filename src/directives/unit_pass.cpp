@@ -9,7 +9,7 @@
 #include "instrument/prepass.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "shell/wizard_host.h"
+#include "shell/user_message.h"
 
 namespace qv {
 
@@ -70,10 +70,7 @@ bool PrepareUnit(TDirectiveContext& context, const std::string& unitPath) {
   try {
     SaveStringList(lines, workspaceCopy);
   } catch (const std::exception&) {
-    context.ShowUserMessage(FileExistsAt(workspaceCopy) ? "The specified file is marked as read-only or there is "
-                                                          "insufficent disk space to copy files."
-                                                        : "Insufficient disk space to copy files.  ",
-                            kMessageCaption, kMbIconWarning);
+    context.ShowUserMessage(WriteFailureMessage(workspaceCopy), kMessageCaption, kMbIconWarning);
     context.CloseWizard();
     return false;
   }

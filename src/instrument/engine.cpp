@@ -9,7 +9,7 @@
 #include "instrument/type_skip.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "shell/wizard_host.h"
+#include "shell/user_message.h"
 
 namespace qv {
 
@@ -23,9 +23,6 @@ constexpr size_t kHistoryLimit = 500;
 constexpr size_t kHistoryKeptEachSide = 250;
 
 constexpr const char* kNestingErrorMarker = "!!! Quorvex - Block Nesting Error !!!";
-constexpr const char* kSaveFailedReadOnly =
-    "The specified file is marked as read-only or there is insufficent disk space to copy files.";
-constexpr const char* kSaveFailedNoSpace = "Insufficient disk space to copy files.  ";
 
 /// The state of one pass over one source.
 class TInstrumentPass {
@@ -164,8 +161,7 @@ void TInstrumentPass::ReportNestingError(int i) {
   try {
     SaveStringList(m_lines.AsStringList(), m_fileName);
   } catch (const EFileError&) {
-    m_context.ShowUserMessage(FileExistsAt(m_fileName) ? kSaveFailedReadOnly : kSaveFailedNoSpace, kMessageCaption,
-                              kMbIconWarning);
+    m_context.ShowUserMessage(WriteFailureMessage(m_fileName), kMessageCaption, kMbIconWarning);
     m_context.CloseWizard();
   }
 }

@@ -52,8 +52,7 @@ std::string WithSeparator(const std::string& dir) { return EndsWithSeparator(dir
 }  // namespace
 
 void TPreparation::ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage) {
-  ShowUserMessage(FileExistsAt(target) ? readOnlyMessage : std::string(kDiskSpaceMessage), kMessageCaption,
-                  kMbIconWarning);
+  ShowUserMessage(WriteFailureMessage(target, readOnlyMessage), kMessageCaption, kMbIconWarning);
   CloseWizard();
 }
 

@@ -7,15 +7,11 @@
 #include "directives/directive_context.h"
 #include "preparation/choices.h"
 #include "shell/environment.h"
+#include "shell/user_message.h"
 #include "shell/wizard_host.h"
 #include "shell/work_log.h"
 
 namespace qv {
-
-/// The two failure messages of a copy or save into the workspace: the target exists, or not.
-inline constexpr const char* kReadOnlyOrDiskSpaceMessage =
-    "The specified file is marked as read-only or there is insufficent disk space to copy files.";
-inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space to copy files.  ";
 
 /// True when the prepared project file is a library's.
 bool IsLibraryProject(const StringList& lines);

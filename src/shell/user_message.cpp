@@ -14,6 +14,10 @@ int ShowUserMessage(WizardHost& host, TWorkLog& log, const std::string& text, co
   return result;
 }
 
+std::string WriteFailureMessage(const std::string& target, const std::string& readOnlyMessage) {
+  return FileExistsAt(target) ? readOnlyMessage : std::string(kDiskSpaceMessage);
+}
+
 std::string ProgramFilePath(const std::string& programDir, const std::string& name) {
   std::string dir = programDir;
   while (EndsWithSeparator(dir)) dir.pop_back();

@@ -12,6 +12,16 @@ namespace qv {
 int ShowUserMessage(WizardHost& host, TWorkLog& log, const std::string& text, const std::string& caption,
                     int flags);
 
+/// The two failure messages of a copy or save into the workspace: the target exists, or not.
+inline constexpr const char* kReadOnlyOrDiskSpaceMessage =
+    "The specified file is marked as read-only or there is insufficent disk space to copy files.";
+inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space to copy files.  ";
+
+/// The message for a failed copy or save to target: readOnlyMessage when the target exists
+/// (it could not be replaced), otherwise the disk-space message.
+std::string WriteFailureMessage(const std::string& target,
+                                const std::string& readOnlyMessage = kReadOnlyOrDiskSpaceMessage);
+
 /// The file-name part of name joined to programDir (one separator between them).
 std::string ProgramFilePath(const std::string& programDir, const std::string& name);
 /// The same beside the running executable.

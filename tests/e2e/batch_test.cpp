@@ -33,12 +33,7 @@ const std::string kFixtures = std::string(QUORVEX_TEST_DATA_DIR) + "/preparation
 class BatchRunner : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      m_savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
-    setenv("HOME", m_home.Path().c_str(), 1);
+    m_scopedHome.emplace(m_home.Path());
     fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", m_program / "quorvex-prepare");
     WriteFile(m_program / "QVCPU32.dcu", "compiled run-time unit\r\n");
     WriteFile(m_program / "delphi/BIN/DELPHI32.EXE",
@@ -52,12 +47,7 @@ class BatchRunner : public ::testing::Test {
     fs::remove_all(m_user / "expected");
     fs::remove_all(m_user / "expected16");
   }
-  void TearDown() override {
-    for (const auto& [name, value] : m_savedEnv) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
+  void TearDown() override { m_scopedHome.reset(); }
 
   test::TRunResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), m_program / "quorvex-prepare");
@@ -70,7 +60,7 @@ class BatchRunner : public ::testing::Test {
   std::string Workspace(const std::string& name) const { return ReadFile(m_program / "QVTemp/" + name); }
 
   TempDir m_program, m_user, m_home;
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+  std::optional<test::ScopedHome> m_scopedHome;
 };
 
 TEST_F(BatchRunner, UsageErrorsTouchNothing) {

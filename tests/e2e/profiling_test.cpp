@@ -48,23 +48,13 @@ std::string RunStandIn(const std::string& project, const std::string& ide = "DEL
 class Profiling : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      m_savedEnv.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
-    setenv("HOME", m_home.Path().c_str(), 1);
+    m_scopedHome.emplace(m_home.Path());
     CopyFileTo(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", m_programDir + "quorvex-prepare");
     fs::permissions(m_programDir + "quorvex-prepare", fs::perms::owner_all, fs::perm_options::add);
     for (const char* unit : {"QVCPU32", "QVCPU16"})
       for (const auto& f : RuntimeUnitFiles(unit)) CopyFileTo(f, m_programDir + fs::path(f).filename().string());
   }
-  void TearDown() override {
-    for (const auto& [name, value] : m_savedEnv) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
+  void TearDown() override { m_scopedHome.reset(); }
 
   /// Copies a fixture project to the user's directory (its path holds blanks too); returns
   /// the project file's path.
@@ -102,7 +92,7 @@ class Profiling : public ::testing::Test {
   const std::string m_programDir = m_program / "Quorvex Dir/";
   const std::string m_results = m_home / "profile results.txt";
   std::string m_projectDir, m_projectFile, m_stem;
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
+  std::optional<ScopedHome> m_scopedHome;
 };
 
 /// The names and hit counts that must appear for a routine list, as a map.

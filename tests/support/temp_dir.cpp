@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +29,23 @@ TempDir::~TempDir() {
   }
   fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(m_path, ec);
+}
+
+ScopedHome::ScopedHome(const std::string& home) {
+  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    const char* value = std::getenv(name);
+    m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  const std::string dir = home.empty() || home.back() == '/' ? home : home + "/";
+  setenv("XDG_CONFIG_HOME", (dir + "config").c_str(), 1);
+  setenv("HOME", dir.c_str(), 1);
+}
+
+ScopedHome::~ScopedHome() {
+  for (const auto& [name, value] : m_saved) {
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+    else unsetenv(name.c_str());
+  }
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -1,7 +1,10 @@
 #pragma once
 /// Real temporary directories for tests, removed afterwards, and small file helpers.
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv::test {
 
@@ -18,6 +21,19 @@ class TempDir {
 
  private:
   std::string m_path;
+};
+
+/// HOME and XDG_CONFIG_HOME pointed at home and home + "config" for as long as it lives, so
+/// that the settings file of a test never touches the user's; restored afterwards.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home);
+  ~ScopedHome();
+  ScopedHome(const ScopedHome&) = delete;
+  ScopedHome& operator=(const ScopedHome&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 /// Writes bytes to path, creating its parent directories.
