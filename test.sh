@@ -4,4 +4,4 @@ set -e
 ROOT=$(cd "$(dirname "$0")" && pwd)
 "$ROOT/scripts/build.sh"
 cd "$ROOT/build"
-ctest --output-on-failure -j "${QUORVEX_JOBS:-2}" --timeout 900
+ctest --output-on-failure -j "${QUORVEX_JOBS:-$(nproc)}" --timeout 900

@@ -6,4 +6,4 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 if [ ! -f "$ROOT/build/build.ninja" ]; then
   cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$ROOT/build" -j "${QUORVEX_JOBS:-2}"
+cmake --build "$ROOT/build" -j "${QUORVEX_JOBS:-$(nproc)}"

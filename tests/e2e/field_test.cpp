@@ -28,14 +28,14 @@ const std::string kCorpus = std::string(QUORVEX_TEST_DATA_DIR) + "/field/";
 enum class TLimit { kNone, kPreparationStops, kDoesNotCompile, kOutputDiffers };
 
 struct TFieldProgram {
-  std::string dir;      ///< under tests/data/field
-  std::string project;  ///< the project file, relative to dir
-  std::map<std::string, long> hits;  ///< every routine that ran, with its hit count
+  std::string dir{};      ///< under tests/data/field
+  std::string project{};  ///< the project file, relative to dir
+  std::map<std::string, long> hits{};  ///< every routine that ran, with its hit count
   int exitCode = 0;
   std::string version = "-2";  ///< "-1" for Delphi 1.0
-  std::string host;            ///< a library's host program, relative to dir
+  std::string host{};          ///< a library's host program, relative to dir
   TLimit limit = TLimit::kNone;
-  std::string why;  ///< for a known limit: the rule that causes it
+  std::string why{};  ///< for a known limit: the rule that causes it
 };
 
 void PrintTo(const TFieldProgram& p, std::ostream* os) { *os << p.dir; }

@@ -242,8 +242,11 @@ TEST_F(Preparation, FailuresStopWithTheirMessage) {
       ASSERT_EQ(t.m_host.m_messages.size(), 1u) << c.what;
       EXPECT_NE(t.m_host.m_messages[0].text.find("common.inc"), std::string::npos) << t.m_host.m_messages[0].text;
     }
-    for (const auto& m : t.m_host.m_messages)
-      if (!c.messages.empty() && m.flags != kMbYesNoWarning) EXPECT_EQ(m.flags, kMbIconWarning) << c.what;
+    for (const auto& m : t.m_host.m_messages) {
+      if (!c.messages.empty() && m.flags != kMbYesNoWarning) {
+        EXPECT_EQ(m.flags, kMbIconWarning) << c.what;
+      }
+    }
     if (::testing::Test::HasFailure()) ADD_FAILURE() << JoinLines(t.m_prep.m_slWorkLog.Lines());
     for (const auto& f : c.inWorkspace) EXPECT_TRUE(t.InWorkspace(f)) << c.what << ": " << f;
     for (const auto& f : c.notInWorkspace) EXPECT_FALSE(t.InWorkspace(f)) << c.what << ": " << f;

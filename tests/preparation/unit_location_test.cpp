@@ -100,13 +100,15 @@ TEST_F(UnitLocation, AliasesResolveIgnoringCaseAndLogTheirLine) {
     EXPECT_EQ(m_prep.ResolveUnitAlias(c.unit), c.expected) << c.unit;
     const StringList& lines = m_prep.m_slWorkLog.Lines();
     EXPECT_EQ(lines.size(), before + (c.logLine.empty() ? 0 : 1)) << c.unit;
-    if (!c.logLine.empty() && lines.size() > before) EXPECT_EQ(lines.back(), c.logLine);
+    if (!c.logLine.empty() && lines.size() > before) {
+      EXPECT_EQ(lines.back(), c.logLine);
+    }
   }
 }
 
 TEST_F(UnitLocation, ShortFileNameIsThePathItselfAndTouchesNothing) {
   const std::string before = test::TreeSnapshot(m_root.Path());
-  for (const std::string path : {m_proj + "Unit1.pas", m_root / "Long Directory Name/Not Yet.pas", m_proj})
+  for (const std::string& path : {m_proj + "Unit1.pas", m_root / "Long Directory Name/Not Yet.pas", m_proj})
     EXPECT_EQ(m_prep.ShortFileName(path), path);
   EXPECT_EQ(test::TreeSnapshot(m_root.Path()), before);
 }

@@ -131,7 +131,7 @@ TEST_F(Workspace, RemoveDirectoryTreeReportsWhatItCouldNotRemove) {
 
 TEST_F(Workspace, GuardedDeleteReturnsPathsInsideTheProgramTree) {
   const std::string ws = Workspace_();
-  for (const std::string path : {ws + "/Unit1.pas", m_program / "WorkLog.txt", ws + "\\Sub\\x.dcu",
+  for (const std::string& path : {ws + "/Unit1.pas", m_program / "WorkLog.txt", ws + "\\Sub\\x.dcu",
                                  ws + "/Sub/../Unit1.pas", std::string("/etc/"), std::string("/etc/  "),
                                  m_outside / "Sub\\"})
     EXPECT_EQ(m_prep.GuardedDeletePath(path), path);
@@ -176,7 +176,7 @@ TEST_F(Workspace, FilePathsInTheWorkspaceAndTheProjectDirectory) {
       {"..\\Lib/Unit2.pas", "Unit2.pas"},
       {"Project1.dpr", "Project1.dpr"},
   };
-  for (const std::string ws : {std::string("/q/QVTemp"), std::string("/q/QVTemp/")}) {
+  for (const std::string& ws : {std::string("/q/QVTemp"), std::string("/q/QVTemp/")}) {
     m_prep.m_strWorkspaceDir = ws;
     for (const auto& c : workspaceCases) EXPECT_EQ(m_prep.WorkspaceFilePath(c.name), "/q/QVTemp/" + c.expected);
   }

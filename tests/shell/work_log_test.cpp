@@ -43,7 +43,7 @@ TEST(WorkLog, FileHoldsExactlyTheLinesOfThisRunAtEveryMoment) {
 TEST(WorkLog, UnwritableFileKeepsTheLinesInMemory) {
   TempDir dir;
   test::WriteFile(dir / "NotADirectory", "");
-  for (const std::string file : {dir / "NotADirectory/WorkLog.txt", dir.Path(), std::string()}) {
+  for (const std::string& file : {dir / "NotADirectory/WorkLog.txt", dir.Path(), std::string()}) {
     TWorkLog log;
     log.Start(file);
     log.WriteWorkLog("a");
