@@ -25,14 +25,10 @@ bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-/// True when code (lower case) begins with word, followed by no identifier character.
-bool StartsWithWord(std::string_view code, std::string_view word) {
-  return StartsWith(code, word) && !IsIdentifierChar(CharAt(code, Length(word) + 1));
-}
-
-/// Position of the word halt in text (lower case, strings blanked), whatever delimits it; 0 if none.
-int HaltWordPosition(std::string_view text) {
-  for (int p = Pos("halt", text); p > 0; p = PosFrom("halt", text, p + 1))
+/// Position of the first word halt in text (lower case, strings blanked) at or after from,
+/// whatever delimits it; 0 if none.
+int HaltWordFrom(std::string_view text, int from) {
+  for (int p = PosFrom("halt", text, from); p > 0; p = PosFrom("halt", text, p + 1))
     if (!IsIdentifierChar(CharAt(text, p - 1)) && !IsIdentifierChar(CharAt(text, p + 4))) return p;
   return 0;
 }
@@ -50,8 +46,8 @@ int HaltArgumentEnd(std::string_view code, int haltWord) {
   return 0;
 }
 
-/// True when line opens or closes a block: joined into a Halt statement, its keyword would
-/// never be counted by the engine (the last statement of a block needs no ";").
+/// True when line opens or closes a block: the engine counts such a keyword once per line,
+/// so the begin and end put around a Halt must not share a line with it.
 bool HoldsBlockKeyword(std::string_view line) {
   const std::string n = NormalizeLine(line);
   for (std::string_view keyword : {"end", "end.", "begin", "try", "case", "asm"})
@@ -62,37 +58,53 @@ bool HoldsBlockKeyword(std::string_view line) {
 /// Text of s, string literals blanked and lower-cased, position for position.
 std::string CodeForm(std::string_view s) { return LowerCase(BlankDelimited(s, "'", "'")); }
 
-/// Splits off an "else", "then" or "do", an exception handler's "on E: EClass do" or a case
-/// label at the start of the statement, which must stay in front of the begin inserted
-/// before it; empty when there is none. The label and the handler are looked for
-/// before the Halt word, or in the whole statement when a rewrite of an earlier pass has cut
-/// the statement before its Halt.
-std::string TakeStatementPrefix(std::string& statement) {
-  const std::string code = CodeForm(statement);
-  const int halt = HaltWordPosition(code);
-  const int labelLimit = halt > 0 ? halt : Length(code) + 1;
-  std::string prefix;
-  int cut = 0;
-  // A statement continued from the line above ("then" or "do" there) keeps its keyword too.
-  for (std::string_view keyword : {"else", "then", "do"})
-    if (cut == 0 && StartsWithWord(code, keyword))
-      cut = Length(keyword);
-  if (cut == 0 && StartsWithWord(code, "on")) {
-    if (const int d = Pos(" do ", Copy(code, 1, labelLimit - 1) + " ")) cut = d + 2;
+/// The last word of code (lower case) before position p, blanks skipped.
+std::string WordBefore(std::string_view code, int p) {
+  int e = p - 1;
+  while (e > 0 && CharAt(code, e) == ' ') --e;
+  int b = e;
+  while (b > 0 && IsIdentifierChar(CharAt(code, b))) --b;
+  return Copy(code, b + 1, e - b);
+}
+
+/// Where the call of System's Halt whose word stands at haltWord in code begins (at its
+/// "System." qualifier, if any); 0 when the word is no such call: a routine's own name in
+/// its header, another object's Halt, a variable assigned or declared, an address taken.
+int HaltCallStart(std::string_view code, int haltWord) {
+  int after = haltWord + 4;
+  while (CharAt(code, after) == ' ') ++after;
+  if (CharAt(code, after) == ':') return 0;
+  int start = haltWord;
+  int before = haltWord - 1;
+  while (before > 0 && CharAt(code, before) == ' ') --before;
+  if (CharAt(code, before) == '.') {
+    if (WordBefore(code, before) != "system") return 0;
+    start = before - 1;
+    while (CharAt(code, start) == ' ') --start;
+    start -= Length("system") - 1;
+    before = start - 1;
   }
-  if (cut == 0) {
-    int depth = 0;  // a colon inside parentheses or brackets is a format or an index
-    for (int k = 1; k < labelLimit && cut == 0; ++k) {
-      const char c = CharAt(code, k);
-      if (c == '(' || c == '[') ++depth;
-      else if (c == ')' || c == ']') --depth;
-      else if (c == ':' && depth == 0 && CharAt(code, k + 1) != '=') cut = k;
+  if (CharAt(code, before) == '@' || CharAt(code, before) == '.') return 0;
+  for (std::string_view heading : {"procedure", "function", "constructor", "destructor"})
+    if (WordBefore(code, start) == heading) return 0;
+  return start;
+}
+
+/// An argument list that opens after a Halt at the end of line i but closes on a later
+/// line is joined into line i, the lines it took removed; a block's line is never taken.
+void JoinHaltArgument(TSourceLines& lines, int i) {
+  std::string code = CodeForm(lines[static_cast<size_t>(i)]);
+  for (int p = HaltWordFrom(code, 1); p > 0; p = HaltWordFrom(code, p + 4)) {
+    while (i + 1 < lines.Count() && !HoldsBlockKeyword(lines[static_cast<size_t>(i) + 1])) {
+      const std::string rest = Trim(CopyFrom(code, p + 4));
+      const bool opensBelow = rest.empty() && StartsWith(TrimLeft(lines[static_cast<size_t>(i) + 1]), "(");
+      const bool stillOpen = StartsWith(rest, "(") && HaltArgumentEnd(code, p) == 0;
+      if (!opensBelow && !stillOpen) break;
+      lines[static_cast<size_t>(i)] += " " + lines[static_cast<size_t>(i) + 1];
+      lines.Delete(i + 1);
+      code = CodeForm(lines[static_cast<size_t>(i)]);
     }
   }
-  if (cut == 0) return {};
-  prefix = Trim(Copy(statement, 1, cut)) + " ";
-  statement = TrimLeft(CopyFrom(statement, cut + 1));
-  return prefix;
 }
 
 }  // namespace
@@ -160,43 +172,37 @@ TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter) 
 
 int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i) {
   if (i < 0 || i >= lines.Count()) return i;
-  // Join the statement up to its semicolon, or up to the end or begin of a block, which
-  // ends it as well.
-  std::string t = lines[static_cast<size_t>(i)];
-  std::string a = NormalizeLineKeepParens(t);
-  bool endsBeforeBlock = false;
-  while (t.find(';') == std::string::npos && i < lines.Count() - 1) {
-    if (HoldsBlockKeyword(lines[static_cast<size_t>(i) + 1])) {
-      endsBeforeBlock = true;
-      break;
-    }
-    lines.Delete(i);
-    t += " " + lines[static_cast<size_t>(i)];
-    a += " " + NormalizeLineKeepParens(lines[static_cast<size_t>(i)]);
+  JoinHaltArgument(lines, i);
+  const std::string dump = ResultsCall(context) + ";";
+  const std::string line = lines[static_cast<size_t>(i)];
+  const std::string code = CodeForm(line);
+  std::string rewritten;
+  int copied = 0;         // the characters of line already in rewritten
+  int firstWrapped = 0;   // where in rewritten the first inserted begin stands
+  for (int p = HaltWordFrom(code, 1); p > 0; p = HaltWordFrom(code, p + 4)) {
+    const int start = HaltCallStart(code, p);
+    if (start == 0) continue;
+    // A Halt that a pass before this one wrapped already has the results call in front.
+    if (EndsWith(TrimRight(Copy(line, 1, start - 1)), dump)) continue;
+    const int close = HaltArgumentEnd(code, p);
+    const int end = close > 0 ? close : p + 3;
+    rewritten += Copy(line, copied + 1, start - copied - 1);
+    if (firstWrapped == 0) firstWrapped = Length(rewritten) + 1;
+    rewritten += "begin " + dump + " " + Copy(line, start, end - start + 1) + "; end";
+    copied = end;
   }
-  const int e = endsBeforeBlock ? Length(t) + 1 : Pos(";", t);
-  int c = e;
-  // The statement ends at the ")" that closes Halt's argument, if text stands between it
-  // and the semicolon; a ")" before the Halt word (if (A > B) then Halt), inside the
-  // argument (Halt(Ord(X))) or after a Halt without one is not it.
-  const std::string code = CodeForm(t);
-  const int haltWord = HaltWordPosition(code);
-  const int close = haltWord > 0 ? HaltArgumentEnd(code, haltWord) : 0;
-  const int b = close > 0 ? close + 1 : FindKeyword("halt", a) + 4;
-  if (!IsBlank(Copy(t, b, e - b))) c = b;
-
-  lines[static_cast<size_t>(i)] = CopyFrom(t, c + 1);
-  std::string statement = Trim(Copy(t, 1, c));
-  const std::string prefix = TakeStatementPrefix(statement);
-  // case X of 1: Halt; holds the case and, once rewritten, a begin and an end: on one line
-  // the next pass would count one opening for both.
-  const bool prefixOpensCase = FindKeyword("case", NormalizeLine(prefix)) > 0;
-  std::string text = (prefixOpensCase ? "" : prefix) + "begin " + ResultsCall(context) + "; " + statement + "; end";
-  if (EndsWith(statement, ";")) text += ";";
-  lines.Insert(i, std::move(text));
-  if (!prefixOpensCase) return i + 1;
-  lines.Insert(i, TrimRight(prefix));
-  return i + 2;
+  if (firstWrapped == 0) return i;
+  rewritten += CopyFrom(line, copied + 1);
+  // The line's own block keyword (a case heading) keeps the line; the wrapped calls go on
+  // the next one. A line with wrapped calls in it was laid out so by an earlier pass.
+  const bool ownKeyword = HoldsBlockKeyword(line) && Pos(dump, line) == 0;
+  if (!ownKeyword || IsBlank(Copy(rewritten, 1, firstWrapped - 1))) {
+    lines[static_cast<size_t>(i)] = std::move(rewritten);
+    return i;
+  }
+  lines[static_cast<size_t>(i)] = TrimRight(Copy(rewritten, 1, firstWrapped - 1));
+  lines.Insert(i + 1, CopyFrom(rewritten, firstWrapped));
+  return i + 1;
 }
 
 }  // namespace qv

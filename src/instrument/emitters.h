@@ -38,11 +38,11 @@ TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter);
 /// "Profiler.DumpResults('file', sort, uncalled, overwrite)" from the wizard's choices.
 std::string ResultsCall(TInstrumentContext& context);
 
-/// Rewrites the Halt statement that begins on line i: afterwards line i is the new
-/// statement, which writes the results first, and line i + 1 what followed the statement.
-/// A case heading in front of the statement keeps a line of its own before it, so that the
-/// next pass counts the case apart from the inserted begin and end. Returns the index of
-/// the line that holds what followed the statement.
+/// Puts the results call directly in front of every call of Halt on line i that has none
+/// yet, the pair in a begin and end of its own, so that the results are written when, and
+/// only when, Halt runs. An argument list continued on later lines is joined in first. A
+/// line that holds a block keyword of its own (a case heading) keeps it on a line apart from
+/// the inserted begin and end. Returns the index of the last line of the rewritten text.
 int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i);
 
 }  // namespace qv

@@ -45,6 +45,9 @@ class TInstrumentPass {
   bool EmitConditionHolds(const TProcedureDescriptor* t) const {
     return (m_bInstrumentRoutines && t != nullptr && t->Instrument) || (m_bInstrumentMainBlock && t == nullptr);
   }
+  /// A program's project file has a second pass for its main block alone; its routines were
+  /// numbered by the first. A library's project file has one pass, which numbers them.
+  bool NumbersRoutines() const { return m_bInstrumentRoutines || m_context.TargetExt() == ".DLL"; }
   void Number(TProcedureDescriptor& d);
   void AddHistoryEntry(int i);
   void PushHeader(TDescriptorPtr d);
@@ -201,11 +204,12 @@ void TInstrumentPass::Run(int startLine) {
     const bool holdsAsm = FindKeyword("asm", n) > 0;
     const bool holdsRecord = FindKeyword("record", n) > 0;
     const bool holdsClass = FindKeyword("class", n) > 0 || FindKeyword("object", n) > 0;
-    const bool holdsHalt = FindKeyword("halt", n) > 0;
+    const bool holdsHalt = FindKeyword("halt", n) > 0 || FindKeyword("system.halt", n) > 0;
 
     if (TProcedureDescriptor* t = Top(); t != nullptr && t->AwaitingBegin) {
       if (holdsBegin) {
-        Number(*t);
+        if (NumbersRoutines()) Number(*t);
+        t->AwaitingBegin = false;
       } else if (holdsAsm) {
         t->Instrument = false;  // an assembler routine is never numbered nor probed
         t->AwaitingBegin = false;
@@ -222,7 +226,7 @@ void TInstrumentPass::Run(int startLine) {
       if (next == TClassSkip::kEndPass) return;
       if (next == TClassSkip::kNextLine) continue;
     }
-    if (holdsHalt) i = RewriteHaltStatement(m_context, m_lines, i);  // the rest of the joined line was counted with it
+    if (holdsHalt) i = RewriteHaltStatement(m_context, m_lines, i);
   }
 }
 

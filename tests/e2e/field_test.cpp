@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct TFieldProgram {
   int exitCode = 0;
   std::string version = "-2";  ///< "-1" for Delphi 1.0
   std::string host{};          ///< a library's host program, relative to dir
+  std::set<std::string> uncalled{};  ///< when given: the routines listed with no hits
   TLimit limit = TLimit::kNone;
   std::string why{};  ///< for a known limit: the rule that causes it
 };
@@ -84,6 +86,10 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "halt_else", .project = "Limit.dpr", .hits = {{"Failed", 2}, {"Grow", 3}}, .exitCode = 2},
     {.dir = "halt_nextline", .project = "Stopper.dpr", .hits = {{"Advance", 3}}, .exitCode = 7},
     {.dir = "halt_unit", .project = "Shutdown.dpr", .hits = {{"Stop", 1}, {"Work", 2}}, .exitCode = 5},
+    {.dir = "halt_else_branch", .project = "Verdict.dpr", .hits = {{"Score", 2}}},
+    // Halts that never run, in routines called thousands of times: one dump, by the Halt that runs.
+    {.dir = "halt_in_place", .project = "Gate.dpr", .hits = {{"Check", 5000}, {"Kind", 30}, {"Parse", 1}}, .exitCode = 3},
+    {.dir = "project_routines", .project = "Census.dpr", .hits = {{"Show", 3}, {"Square", 3}}, .uncalled = {"Spare"}},
     {.dir = "sections",
      .project = "Ledger.dpr",
      .hits = {{"Balance", 2}, {"Change", 3}, {"EntryCount", 1}, {"Journal.initialization", 1}, {"Post", 3},
@@ -123,10 +129,6 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Gauge.dpr",
      .limit = TLimit::kPreparationStops,
      .why = "the class skip ends at the end of an inline record field; the rest of the class body is read as code"},
-    {.dir = "halt_else_branch",
-     .project = "Verdict.dpr",
-     .limit = TLimit::kDoesNotCompile,
-     .why = "a Halt statement is cut after Halt's argument, which leaves an else branch after the inserted end"},
     {.dir = "interface_first_line",
      .project = "Cubes.dpr",
      .limit = TLimit::kDoesNotCompile,
@@ -195,8 +197,8 @@ class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
   TRunResult Prepare(const std::string& projectFile) {
     const TFieldProgram& p = GetParam();
     return RunProgram({"/usr/bin/env", "HOME=" + m_home.Path(), "XDG_CONFIG_HOME=" + m_home / "config",
-                       m_program / "quorvex-prepare", p.version, "--output", m_results, "--overwrite",
-                       "--no-uncalled", "--no-breakdown", "--delphi-bin", m_program / "delphi/BIN",
+                       m_program / "quorvex-prepare", p.version, "--output", m_results, "--append",
+                       "--uncalled", "--no-breakdown", "--delphi-bin", m_program / "delphi/BIN",
                        ExtractFileName(projectFile)},
                       ExtractFilePath(projectFile));
   }
@@ -244,12 +246,18 @@ TEST_P(FieldTest, PreparedProgramBehavesAsTheOriginal) {
   EXPECT_EQ(prepared.output, original.output);
   EXPECT_EQ(prepared.exitCode, original.exitCode);
 
+  // Appended to, the results file holds every dump the run made: exactly one.
   const auto dumps = ParseResultsFile(ReadFile(m_results));
   ASSERT_EQ(dumps.size(), 1u) << ReadFile(m_results);
-  std::map<std::string, long> hits;  // the project file's second pass registers its routines again
-  for (const TResultRow& row : dumps[0].rows)
-    if (row.hits > 0) hits[row.name] += row.hits;
+  std::map<std::string, long> hits;
+  std::set<std::string> uncalled;
+  for (const TResultRow& row : dumps[0].rows) {
+    EXPECT_FALSE(hits.count(row.name) || uncalled.count(row.name)) << row.name << " is listed twice";
+    if (row.hits > 0) hits[row.name] = row.hits;
+    else uncalled.insert(row.name);
+  }
   EXPECT_EQ(hits, p.hits);
+  if (!p.uncalled.empty()) EXPECT_EQ(uncalled, p.uncalled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FieldTest, ::testing::ValuesIn(kCorpusPrograms),

@@ -108,66 +108,62 @@ TEST(Emitters, BoundEmitterUsesItsContext) {
 
 TEST(Emitters, HaltStatementRewrite) {
   const std::string dr = "Profiler.DumpResults('C:\\Out.txt', 0, True, False);";
+  const std::string w = "begin " + dr + " ";  // in front of every wrapped call
   struct Row {
     StringList before;
     int i;
     StringList after;
-    int rest = -1;  ///< the line left of the statement, when not the one after the new statement
+    int last = -1;  ///< the last line of the rewritten text, when not line i
   };
   const std::vector<Row> rows{
-      {{"Halt;"}, 0, {"begin " + dr + " Halt;; end;", ""}},
-      {{"Halt(1);"}, 0, {"begin " + dr + " Halt(1);; end;", ""}},
-      {{"if Failed then Halt;"}, 0, {"begin " + dr + " if Failed then Halt;; end;", ""}},
-      {{"Halt", "(2);", "x;"}, 0, {"begin " + dr + " Halt (2);; end;", "", "x;"}},
-      {{"HALT ;"}, 0, {"begin " + dr + " HALT ;; end;", ""}},
-      // Never reaching a ";": joined up to the last line and left there.
-      {{"x;", "Halt", "(1)"}, 1, {"x;", "begin " + dr + " ; end", "Halt (1)"}},
-      // The last statement of a block needs no ";": the block's end is never joined in.
-      {{"Halt(Code)", "end", ";"}, 0, {"begin " + dr + " Halt(Code); end", "", "end", ";"}},
-      {{"if Done then", "Halt", "end."}, 0, {"begin " + dr + " if Done then Halt; end", "", "end."}},
-      {{"Halt", "(2)", "end"}, 0, {"begin " + dr + " Halt (2); end", "", "end"}},
-      // A case statement's else is no part of the label's statement.
-      {{"2..9: Halt(1)", "else", "begin"}, 0, {"2..9: begin " + dr + " Halt(1); end", "else", "begin"}},
-      // More text after the statement stays on the next line.
-      {{"Halt(1); x := 2;"}, 0, {"begin " + dr + " Halt(1);; end;", " x := 2;"}},
-      {{"Halt(1) until Done;"}, 0, {"begin " + dr + " Halt(1); end", "until Done;"}},
-      {{"if x then Halt else y;"}, 0, {"begin " + dr + " if x then Halt; end", "else y;"}},
-      // The ")" that ends the statement is the first one after the Halt word.
-      {{"if (A > B) then Halt(1);"}, 0, {"begin " + dr + " if (A > B) then Halt(1);; end;", ""}},
-      {{"if (A > B) then Halt;"}, 0, {"begin " + dr + " if (A > B) then Halt;; end;", ""}},
-      // ... and it closes the argument list that follows Halt, if any.
-      {{"Halt(Ord(Failed) + 1);"}, 0, {"begin " + dr + " Halt(Ord(Failed) + 1);; end;", ""}},
-      {{"Halt(Ord(X)) until Done;"}, 0, {"begin " + dr + " Halt(Ord(X)); end", "until Done;"}},
-      {{"Halt", "else", "Writeln('a');"}, 0, {"begin " + dr + " Halt; end", "else Writeln('a');"}},
-      // An else or a case label stays in front of the inserted begin.
-      {{"else Halt(1);"}, 0, {"else begin " + dr + " Halt(1);; end;", ""}},
-      {{"then Halt(1);"}, 0, {"then begin " + dr + " Halt(1);; end;", ""}},
-      {{"do Halt;"}, 0, {"do begin " + dr + " Halt;; end;", ""}},
-      {{"dot := 1; Halt;"}, 0, {"begin " + dr + " dot := 1;; end;", " Halt;"}},  // "dot" is no "do"
-      {{"Else Halt;"}, 0, {"Else begin " + dr + " Halt;; end;", ""}},
-      {{"2..9: Halt(1);"}, 0, {"2..9: begin " + dr + " Halt(1);; end;", ""}},
-      {{"'a', 'b': if Ok then Halt;"}, 0, {"'a', 'b': begin " + dr + " if Ok then Halt;; end;", ""}},
-      // A case heading on the label's line keeps a line of its own, apart from begin and end.
-      {{"case X of 1: Halt(1);", "end"}, 0, {"case X of 1:", "begin " + dr + " Halt(1);; end;", "", "end"}, 2},
-      {{"if x then y := 2 else Halt;"}, 0, {"begin " + dr + " if x then y := 2 else Halt;; end;", ""}},
-      {{"if s = 'a:b' then Halt;"}, 0, {"begin " + dr + " if s = 'a:b' then Halt;; end;", ""}},
-      {{"if Check(x, 'y') then Halt(2);"}, 0, {"begin " + dr + " if Check(x, 'y') then Halt(2);; end;", ""}},
-      {{"Elsewhere := 1; Halt;"}, 0, {"begin " + dr + " Elsewhere := 1;; end;", " Halt;"}},
-      {{"on E: EAbort do Halt(2);"}, 0, {"on E: EAbort do begin " + dr + " Halt(2);; end;", ""}},
-      {{"On := True; Halt;"}, 0, {"begin " + dr + " On := True;; end;", " Halt;"}},
-      // A line rewritten before (a program's second pass) is rewritten once more and still compiles.
-      {{"begin " + dr + " Halt;; end;"}, 0, {"begin " + dr + " begin " + dr + "; end;", " Halt;; end;"}},
-      {{"else begin " + dr + " Halt(3);; end;"}, 0,
-       {"else begin " + dr + " begin " + dr + "; end;", " Halt(3);; end;"}},
-      {{"2..9: begin " + dr + " Halt(1);; end;"}, 0,
-       {"2..9: begin " + dr + " begin " + dr + "; end;", " Halt(1);; end;"}},
-      {{"on E: EAbort do begin " + dr + " Halt(2);; end;"}, 0,
-       {"on E: EAbort do begin " + dr + " begin " + dr + "; end;", " Halt(2);; end;"}},
+      // With or without an argument list, with or without a following ";".
+      {{"Halt;"}, 0, {w + "Halt; end;"}},
+      {{"Halt(1);"}, 0, {w + "Halt(1); end;"}},
+      {{"HALT ;"}, 0, {w + "HALT; end ;"}},
+      {{"Halt"}, 0, {w + "Halt; end"}},
+      {{"Halt(Code)", "end", ";"}, 0, {w + "Halt(Code); end", "end", ";"}},
+      {{"Halt(Ord(Failed) + 1);"}, 0, {w + "Halt(Ord(Failed) + 1); end;"}},
+      {{"Halt(Ord(X)) until Done;"}, 0, {w + "Halt(Ord(X)); end until Done;"}},
+      // After then, else, do, a case label, an exception handler's do: in place, the
+      // condition in front.
+      {{"if N < 0 then Halt(1);"}, 0, {"if N < 0 then " + w + "Halt(1); end;"}},
+      {{"if (A > B) then Halt;"}, 0, {"if (A > B) then " + w + "Halt; end;"}},
+      {{"else Halt(1);"}, 0, {"else " + w + "Halt(1); end;"}},
+      {{"while True do Halt;"}, 0, {"while True do " + w + "Halt; end;"}},
+      {{"2..9: Halt(1)"}, 0, {"2..9: " + w + "Halt(1); end"}},
+      {{"'a', 'b': if Ok then Halt;"}, 0, {"'a', 'b': if Ok then " + w + "Halt; end;"}},
+      {{"on E: EAbort do Halt(2);"}, 0, {"on E: EAbort do " + w + "Halt(2); end;"}},
+      {{"if s = 'a:b' then Halt;"}, 0, {"if s = 'a:b' then " + w + "Halt; end;"}},
+      // Several on one line; text after the call stays after it.
+      {{"if Ok then Halt(0) else Halt(1);"}, 0, {"if Ok then " + w + "Halt(0); end else " + w + "Halt(1); end;"}},
+      {{"Halt(1); x := 2;"}, 0, {w + "Halt(1); end; x := 2;"}},
+      {{"dot := 1; Halt;"}, 0, {"dot := 1; " + w + "Halt; end;"}},
+      // System's Halt by its full name.
+      {{"if Bad then System.Halt(4);"}, 0, {"if Bad then " + w + "System.Halt(4); end;"}},
+      {{"if Bad then system . Halt;"}, 0, {"if Bad then " + w + "system . Halt; end;"}},
+      // An argument list that begins or goes on below is joined in.
+      {{"Halt", "(2);", "x;"}, 0, {w + "Halt (2); end;", "x;"}},
+      {{"Halt(Code +", "1);", "x;"}, 0, {w + "Halt(Code + 1); end;", "x;"}},
+      {{"Halt", "end"}, 0, {w + "Halt; end", "end"}},
+      // A case heading keeps a line apart from the inserted begin and end.
+      {{"case X of 1: Halt(1);", "end"}, 0, {"case X of 1:", w + "Halt(1); end;", "end"}, 1},
+      // Not the program's Halt: left as they are.
+      {{"Machine.Halt;"}, 0, {"Machine.Halt;"}},
+      {{"procedure Halt;"}, 0, {"procedure Halt;"}},
+      {{"procedure TMachine.Halt(Code: Integer);"}, 0, {"procedure TMachine.Halt(Code: Integer);"}},
+      {{"Halt := True;"}, 0, {"Halt := True;"}},
+      {{"P := @Halt;"}, 0, {"P := @Halt;"}},
+      {{"Writeln('Halt;');"}, 0, {"Writeln('Halt;');"}},
+      {{"Halted := 1;"}, 0, {"Halted := 1;"}},
+      // A Halt wrapped before (a program's second pass) is left; an unwrapped one beside it is not.
+      {{"if N < 0 then " + w + "Halt(1); end;"}, 0, {"if N < 0 then " + w + "Halt(1); end;"}},
+      {{"if A then " + w + "Halt; end else Halt(2);"}, 0,
+       {"if A then " + w + "Halt; end else " + w + "Halt(2); end;"}},
   };
   for (const Row& row : rows) {
     test::TestContext context;
     TSourceLines lines(row.before);
-    EXPECT_EQ(RewriteHaltStatement(context, lines, row.i), row.rest >= 0 ? row.rest : row.i + 1)
+    EXPECT_EQ(RewriteHaltStatement(context, lines, row.i), row.last >= 0 ? row.last : row.i)
         << row.before[static_cast<size_t>(row.i)];
     EXPECT_EQ(lines.TakeLines(), row.after) << row.before[static_cast<size_t>(row.i)];
   }

@@ -10,12 +10,8 @@ procedure Check(N: Integer);
 begin
 try; Profiler.EnterProc(0);
 if N > 100 then
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt;; end;
-
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt(1);; end;
-
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt; end;
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt(1); end;
 finally; Profiler.ExitProc(0); end;
 end
 ;
@@ -27,13 +23,9 @@ Code := StrToIntDef(ParamStr(1), 0);
 Failed := Code = 1;
 Writeln('checking ', Code);
 if Code > 2 then Check(Code);
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- if Failed then Halt;; end;
-
+if Failed then begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt; end;
 if Code = 2 then
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt (2);; end;
-
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt (2); end;
 Writeln('done');
 
 finally

@@ -6,17 +6,13 @@ procedure Check(N: Integer);
 begin
 try; Profiler.EnterProc(0);
 case N of 1:
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt(7);; end;
-
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt(7); end; 
 end
 ;
 case N of
 2: Writeln('two');
 else
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- if N > 5 then Halt(N); end
-
+if N > 5 then begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt(N); end
 end
 ;
 Writeln('checked ', N);
@@ -29,9 +25,7 @@ try
 
 Check(StrToIntDef(ParamStr(1), 0));
 if ParamStr(1) = '4' then
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt; end
-
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt; end
 
 finally
 

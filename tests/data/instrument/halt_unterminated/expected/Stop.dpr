@@ -6,9 +6,7 @@ begin
 try
 
 Writeln('stop');
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt; end
-
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt; end
 
 finally
 

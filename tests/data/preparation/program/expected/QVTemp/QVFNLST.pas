@@ -11,11 +11,10 @@ implementation
 procedure Register0000;
 begin
     Profiler.iRegisterProc(0, 'Report');
-    Profiler.iRegisterProc(1, 'Report');
-    Profiler.iRegisterProc(2, 'Greeting');
-    Profiler.iRegisterProc(3, 'Add');
-    Profiler.iRegisterProc(4, 'Twice');
-    Profiler.iRegisterProc(5, 'Shout');
+    Profiler.iRegisterProc(1, 'Greeting');
+    Profiler.iRegisterProc(2, 'Add');
+    Profiler.iRegisterProc(3, 'Twice');
+    Profiler.iRegisterProc(4, 'Shout');
 end;
 
 procedure InitQuorvexProfiler;

@@ -11,16 +11,16 @@ function Twice(N: Integer): Integer;
 
 function Add(A, B: Integer): Integer;
 begin
-try; Profiler.EnterProc(3);
+try; Profiler.EnterProc(2);
 Add := A + B;
-finally; Profiler.ExitProc(3); end;
+finally; Profiler.ExitProc(2); end;
 end
 ;
 
 begin
-try; Profiler.EnterProc(4);
+try; Profiler.EnterProc(3);
 Result := Add(N, N);
-finally; Profiler.ExitProc(4); end;
+finally; Profiler.ExitProc(3); end;
 end
 ;
 

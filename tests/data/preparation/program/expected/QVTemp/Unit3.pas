@@ -12,9 +12,9 @@ SysUtils;
 
 function Shout(const S: string): string;
 begin
-try; Profiler.EnterProc(5);
+try; Profiler.EnterProc(4);
 Result := UpperCase(S) + '!';
-finally; Profiler.ExitProc(5); end;
+finally; Profiler.ExitProc(4); end;
 end
 ;
 

@@ -36,9 +36,7 @@ try
 
 Report(Greeting);
 Report(IntToStr(Twice(21)));
-begin Profiler.DumpResults('  @USER@/out/results.txt ', 2, True, False); begin Profiler.DumpResults('  @USER@/out/results.txt ', 2, True, False);; end;
- if ParamCount > 5 then Halt(3);; end;
-
+if ParamCount > 5 then begin Profiler.DumpResults('  @USER@/out/results.txt ', 2, True, False); Halt(3); end;
 Report(Shout('done'));
 
 finally

@@ -11,9 +11,8 @@ implementation
 procedure Register0000;
 begin
     Profiler.iRegisterProc(0, 'Report');
-    Profiler.iRegisterProc(1, 'Report');
-    Profiler.iRegisterProc(2, 'Greeting');
-    Profiler.iRegisterProc(3, 'Shout');
+    Profiler.iRegisterProc(1, 'Greeting');
+    Profiler.iRegisterProc(2, 'Shout');
 end;
 
 procedure InitQuorvexProfiler;

@@ -18,9 +18,9 @@ implementation
 
 function Greeting: string;
 begin
-try; Profiler.EnterProc(2);
+try; Profiler.EnterProc(1);
 Result := GreetingText;
-finally; Profiler.ExitProc(2); end;
+finally; Profiler.ExitProc(1); end;
 end
 ;
 

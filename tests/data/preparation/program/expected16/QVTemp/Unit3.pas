@@ -12,9 +12,9 @@ SysUtils;
 
 function Shout(const S: string): string;
 begin
-try; Profiler.EnterProc(3);
+try; Profiler.EnterProc(2);
 Result := S;
-finally; Profiler.ExitProc(3); end;
+finally; Profiler.ExitProc(2); end;
 end
 ;
 
