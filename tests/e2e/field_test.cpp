@@ -257,7 +257,9 @@ TEST_P(FieldTest, PreparedProgramBehavesAsTheOriginal) {
     else uncalled.insert(row.name);
   }
   EXPECT_EQ(hits, p.hits);
-  if (!p.uncalled.empty()) EXPECT_EQ(uncalled, p.uncalled);
+  if (!p.uncalled.empty()) {
+    EXPECT_EQ(uncalled, p.uncalled);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, FieldTest, ::testing::ValuesIn(kCorpusPrograms),
