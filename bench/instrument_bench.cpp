@@ -31,6 +31,8 @@ class BenchContext : public TInstrumentContext {
   bool Cancelled() const override { return false; }
   void SetProfileFailed() override { m_bProfileFailed = true; }
   StringList& RoutineNames() override { return m_slRoutineNames; }
+  const TProfileRules& ProfileRules() const override { return m_profileRules; }
+  StringList& UnprofiledRoutines() override { return m_slUnprofiledRoutines; }
   bool Is32Bit() const override { return true; }
   std::string TargetExt() const override { return ".EXE"; }
   std::string OutputFileText() const override { return "C:\\Out.txt"; }
@@ -40,6 +42,8 @@ class BenchContext : public TInstrumentContext {
   std::string ShortFileName(const std::string& path) override { return path; }
 
   StringList m_slRoutineNames;
+  TProfileRules m_profileRules;
+  StringList m_slUnprofiledRoutines;
   std::string m_strMessage;
   bool m_bProfileFailed = false;
 };

@@ -36,7 +36,8 @@ class TInstrumentPass {
         m_onOpenBlock(onOpenBlock),
         m_onCloseBlock(onCloseBlock),
         m_bInstrumentRoutines(instrumentRoutines),
-        m_bInstrumentMainBlock(instrumentMainBlock) {}
+        m_bInstrumentMainBlock(instrumentMainBlock),
+        m_strUnitName(UnitStem(fileName)) {}
 
   void Run(int startLine);
 
@@ -48,7 +49,7 @@ class TInstrumentPass {
   /// A program's project file has a second pass for its main block alone; its routines were
   /// numbered by the first. A library's project file has one pass, which numbers them.
   bool NumbersRoutines() const { return m_bInstrumentRoutines || m_context.TargetExt() == ".DLL"; }
-  void Number(TProcedureDescriptor& d);
+  bool Number(TProcedureDescriptor& d);
   void AddHistoryEntry(int i);
   void PushHeader(TDescriptorPtr d);
   void OpenBlock(int& i, bool holdsBegin);
@@ -62,6 +63,7 @@ class TInstrumentPass {
   const TBlockEmitter& m_onCloseBlock;
   const bool m_bInstrumentRoutines;
   const bool m_bInstrumentMainBlock;
+  const std::string m_strUnitName;  ///< what the project's rules call this source's unit
 
   std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
   StringList m_slHistory;
@@ -79,11 +81,19 @@ bool DeclaresNoBody(const std::string& normalizedLine) {
   return FindKeyword("forward", directives) > 0 || FindKeyword("external", directives) > 0;
 }
 
-void TInstrumentPass::Number(TProcedureDescriptor& d) {
+/// Numbers the routine whose body begins; false when the project's rules leave it out, which
+/// then stays as written: no number and no probes, its time its caller's.
+bool TInstrumentPass::Number(TProcedureDescriptor& d) {
+  d.AwaitingBegin = false;
+  if (!ProfilesRoutine(m_context.ProfileRules(), m_strUnitName, d.Name)) {
+    d.Instrument = false;
+    m_context.UnprofiledRoutines().push_back(d.Name);
+    return false;
+  }
   StringList& names = m_context.RoutineNames();
   names.push_back(d.Name);
   d.Number = static_cast<int32_t>(names.size()) - 1;
-  d.AwaitingBegin = false;
+  return true;
 }
 
 void TInstrumentPass::AddHistoryEntry(int i) {
@@ -125,11 +135,16 @@ void TInstrumentPass::OpenBlock(int& i, bool holdsBegin) {
       // numbered now, and its lines are made again with that number.
       TProcedureDescriptor* adopted = r.get();
       m_stack.push_back(std::move(r));
-      Number(*adopted);
+      const bool numbered = Number(*adopted);
       for (int j = 0; j < k; ++j) m_lines.Delete(i + 1);
-      count = m_lines.Count();
-      m_onOpenBlock(adopted, m_fileName, m_lines, i);
-      k = m_lines.Count() - count;
+      k = 0;
+      if (numbered) {
+        count = m_lines.Count();
+        m_onOpenBlock(adopted, m_fileName, m_lines, i);
+        k = m_lines.Count() - count;
+      } else {
+        m_bBlockProbed = false;
+      }
     } else if (r) {
       (void)r.release();  // the emitter handed back the descriptor it was given; the stack owns it
     }

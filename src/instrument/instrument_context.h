@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "instrument/profile_rules.h"
 #include "platform/strings.h"
 
 namespace qv {
@@ -27,6 +28,10 @@ class TInstrumentContext {
   virtual bool Cancelled() const = 0;        ///< m_bCancelled
   virtual void SetProfileFailed() = 0;       ///< sets m_bProfileFailed
   virtual StringList& RoutineNames() = 0;    ///< m_slRoutineNames
+  /// The project's rules of what to profile; empty: every routine.
+  virtual const TProfileRules& ProfileRules() const = 0;
+  /// Routines the rules left out, in the order met (m_slUnprofiledRoutines).
+  virtual StringList& UnprofiledRoutines() = 0;
   virtual bool Is32Bit() const = 0;          ///< m_b32Bit
   virtual std::string TargetExt() const = 0; ///< m_strTargetExt, ".EXE" or ".DLL"
 

@@ -27,6 +27,8 @@ inline constexpr std::string_view kProfilerDumpResults = "Profiler.DumpResults("
 inline constexpr std::string_view kProfilerRegisterProc = "Profiler.iRegisterProc(";
 /// Set only when a breakdown of called routines is wanted.
 inline constexpr std::string_view kProfilerCallerTreeOn = "Profiler.bCallerTreeProfile := True;";
+/// Assigned the number of routines the project's rules left out, when there are any.
+inline constexpr std::string_view kProfilerUnprofiledCount = "Profiler.iUnprofiledRoutines := ";
 /// Holds a library's previous exit procedure (a value of the type of ExitProc).
 inline constexpr std::string_view kProfilerDefaultExitProcedure = "Profiler.DefaultExitProcedure";
 
@@ -40,6 +42,10 @@ inline std::string ExitProcCall(int number) { return std::string(kProfilerExitPr
 inline std::string DumpResultsCall(std::string_view fileText, int sortMode, bool uncalled, bool overwrite) {
   return std::string(kProfilerDumpResults) + "'" + std::string(fileText) + "', " + IntToStr(sortMode) + ", " +
          PascalBoolean(uncalled) + ", " + PascalBoolean(overwrite) + ")";
+}
+/// "Profiler.iUnprofiledRoutines := n;"
+inline std::string UnprofiledCountAssignment(int count) {
+  return std::string(kProfilerUnprofiledCount) + IntToStr(count) + ";";
 }
 /// "Profiler.iRegisterProc(n, 'name');"; name is placed between the quotes as it is.
 inline std::string RegisterProcCall(int number, std::string_view name) {

@@ -36,6 +36,9 @@ bool IsBlank(std::string_view s);
 std::string LowerCase(std::string_view s);
 std::string UpperCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
+/// '*' (any run, also empty) and '?' (any one character) matched ignoring ASCII case, as
+/// FindFirst matches a name.
+bool GlobMatch(std::string_view pattern, std::string_view name);
 
 std::string IntToStr(long long value);
 /// Leading sign and digits after blanks; 0 when there are none.

@@ -19,13 +19,31 @@ namespace {
 constexpr int kRecentListSize = 5;
 
 std::string MruKey(int n) { return keys::kMruFile + IntToStr(n); }
-std::string SupportKey(size_t n) { return keys::kSupportFile + IntToStr(static_cast<long long>(n)); }
+std::string NumberedKey(const char* key, size_t n) { return key + IntToStr(static_cast<long long>(n)); }
 std::string Flag(bool checked) { return checked ? "1" : "0"; }
 
 /// The stored item index, or -1 (no entry selected) when it lies outside a list of count items.
 int ItemIndex(const TEnvironment& env, const std::string& section, const char* key, int def, int count) {
   const int index = env.ReadInteger(section, key, def);
   return index >= 0 && index < count ? index : -1;
+}
+
+/// The values of key0, key1, ... up to the first empty one.
+StringList ReadNumberedList(const TEnvironment& env, const std::string& section, const char* key) {
+  StringList values;
+  for (size_t n = 0;; ++n) {
+    std::string value = Trim(env.ReadString(section, NumberedKey(key, n), ""));
+    if (value.empty()) break;
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+void WriteNumberedList(const TEnvironment& env, const std::string& section, const char* key,
+                       const StringList& values) {
+  for (size_t n = 0; n < values.size(); ++n) env.WriteString(section, NumberedKey(key, n), values[n]);
+  // An empty key ends the list for the reader; stale keys after it are never read.
+  env.WriteString(section, NumberedKey(key, values.size()), "");
 }
 
 }  // namespace
@@ -71,12 +89,12 @@ void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
   choices.m_cboOutputFile.text = env.ReadString(section, keys::kOutputFile, "");
   if (choices.m_cboOutputFile.text.empty()) choices.m_cboOutputFile.text = DefaultOutputFile();
 
-  choices.m_rsgSupportFiles.clear();
-  for (size_t n = 0;; ++n) {
-    const std::string file = Trim(env.ReadString(section, SupportKey(n), ""));
-    if (file.empty()) break;
-    choices.m_rsgSupportFiles.push_back(file);
-  }
+  choices.m_rsgSupportFiles = ReadNumberedList(env, section, keys::kSupportFile);
+
+  // A line edited into something that is no rule is left out, as if it were not there.
+  choices.m_profileRules.clear();
+  for (const std::string& text : ReadNumberedList(env, section, keys::kProfileRule))
+    if (const auto rule = ParseRuleText(text)) choices.m_profileRules.push_back(*rule);
 }
 
 void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices) {
@@ -89,10 +107,12 @@ void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices)
   env.WriteString(section, keys::kOverwriteFile, Flag(choices.m_rbOverwriteFile));
   env.WriteString(section, keys::kShowBreakdown, Flag(choices.m_cbShowBreakdown));
   env.WriteString(section, keys::kOutputFile, choices.m_cboOutputFile.text);
-  const StringList& rows = choices.m_rsgSupportFiles;
-  for (size_t n = 0; n < rows.size(); ++n) env.WriteString(section, SupportKey(n), rows[n]);
-  // An empty key ends the list for the reader; stale keys after it are never read.
-  env.WriteString(section, SupportKey(rows.size()), "");
+  WriteNumberedList(env, section, keys::kSupportFile, choices.m_rsgSupportFiles);
+  StringList rules;
+  for (const TProfileRule& rule : choices.m_profileRules) rules.push_back(RuleText(rule));
+  // A project that never had rules keeps its section as it was.
+  if (!rules.empty() || !ReadNumberedList(env, section, keys::kProfileRule).empty())
+    WriteNumberedList(env, section, keys::kProfileRule, rules);
 }
 
 void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,

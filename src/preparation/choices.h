@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "instrument/profile_rules.h"
 #include "platform/strings.h"
 #include "shell/environment.h"
 
@@ -32,6 +33,9 @@ struct TWizardChoices {
   bool m_rbAppendToFile = true;
   bool m_rbOverwriteFile = false;
   StringList m_rsgSupportFiles;  ///< one full path per row
+  /// The project's rules of what to profile; no control shows them, they are kept with the
+  /// project's other choices.
+  TProfileRules m_profileRules;
 };
 
 /// Fills the combo box's list and text from "MRUFile1".."MRUFile5" of the section.

@@ -49,6 +49,8 @@ class TPreparation : public TDirectiveContext {
   std::string m_strRuntimeUnit;
   /// The project file began with a byte-order mark, which its prepared copy keeps first.
   bool m_bProjectByteOrderMark = false;
+  /// Routines the project's rules left out: copied as written, without number or probes.
+  StringList m_slUnprofiledRoutines;
 
   // --- Work log and messages.
   void WriteWorkLog(const std::string& line) override;
@@ -109,6 +111,8 @@ class TPreparation : public TDirectiveContext {
   bool Cancelled() const override { return m_bCancelled; }
   void SetProfileFailed() override { m_bProfileFailed = true; }
   StringList& RoutineNames() override { return m_slRoutineNames; }
+  const TProfileRules& ProfileRules() const override { return m_choices.m_profileRules; }
+  StringList& UnprofiledRoutines() override { return m_slUnprofiledRoutines; }
   bool Is32Bit() const override { return m_b32Bit; }
   std::string TargetExt() const override { return m_strTargetExt; }
   std::string OutputFileText() const override { return m_choices.m_cboOutputFile.text; }

@@ -37,6 +37,8 @@ void TPreparation::WriteRegistrationUnit() {
   lines.push_back("procedure InitQuorvexProfiler;");
   lines.push_back("begin");
   if (m_choices.m_cbShowBreakdown) lines.push_back("    " + std::string(kProfilerCallerTreeOn));
+  if (!m_slUnprofiledRoutines.empty())
+    lines.push_back("    " + UnprofiledCountAssignment(static_cast<int>(m_slUnprofiledRoutines.size())));
   if (n > 0)
     for (int c = 0; c <= (n - 1) / kChunkSize; ++c) lines.push_back("    " + RegisterProcName(c) + ";");
   lines.push_back("end;");

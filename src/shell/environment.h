@@ -26,6 +26,7 @@ inline constexpr const char* kOverwriteFile = "OverwriteFile";
 inline constexpr const char* kShowBreakdown = "ShowBreakdown";
 inline constexpr const char* kOutputFile = "OutputFile";
 inline constexpr const char* kSupportFile = "SupportFile";  ///< followed by 0, 1, 2, ...
+inline constexpr const char* kProfileRule = "ProfileRule";  ///< followed by 0, 1, 2, ...
 inline constexpr const char* kCompile = "Compile";
 inline constexpr const char* kBinDirSuffix = "BINDir";  ///< after "Delphi10" or "Delphi20"
 }  // namespace keys

@@ -177,7 +177,22 @@ const std::vector<TGoldenCase> kGoldenCases{
     {"capital_end", "", {{}}},  // END alone on its line, as the pre-pass leaves it, closes a type
     // case X of 1: Halt; on one line, and Halt as the last statement of a block, without ";"
     {"halt_in_case_heading", "", {{"1"}, {"2"}, {"4"}, {"9"}}},
+    // rules.txt leaves routines out: no probes and no numbers, but the Halt inside one still
+    // writes the results, and a nested routine it holds is probed on its own.
+    {"profile_rules", "", {{}}},
 };
+
+/// The rules of a case's rules.txt, one rule text a line; none when there is no such file.
+TProfileRules CaseRules(const std::string& caseDir) {
+  TProfileRules rules;
+  if (!fs::exists(caseDir + "rules.txt")) return rules;
+  for (const std::string& line : LoadStringList(caseDir + "rules.txt")) {
+    const auto rule = ParseRuleText(line);
+    EXPECT_TRUE(rule) << line;
+    if (rule) rules.push_back(*rule);
+  }
+  return rules;
+}
 
 class EngineGolden : public testing::TestWithParam<TGoldenCase> {};
 
@@ -186,6 +201,7 @@ TEST_P(EngineGolden, MatchesExpectedAndCompiles) {
   const std::string caseDir = kGoldenDir + golden.name + "/";
   test::TempDir workspace;
   test::TestContext context;
+  context.m_profileRules = CaseRules(caseDir);
   std::map<std::string, StringList> inputs, results;
   for (const auto& entry : fs::directory_iterator(caseDir + "in")) {
     const std::string file = entry.path().filename().string();
@@ -199,6 +215,10 @@ TEST_P(EngineGolden, MatchesExpectedAndCompiles) {
     CheckGolden(caseDir + "expected/" + file, results[file]);
   }
   CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.m_slRoutineNames));
+  if (!context.m_profileRules.empty())
+    CheckGolden(caseDir + "expected/unprofiled.txt", context.m_slUnprofiledRoutines);
+  else
+    EXPECT_TRUE(context.m_slUnprofiledRoutines.empty());
   if (golden.doesNotCompile.empty()) CheckProbeNumbers(results, context.m_slRoutineNames);
   EXPECT_FALSE(context.m_bProfileFailed);
   EXPECT_TRUE(context.m_messages.empty());
@@ -245,6 +265,10 @@ TEST(Engine, UnbalancedEndIsReportedAndSaved) {
   CheckGolden(caseDir + "expected/UnitBad.pas", lines);
   CheckGolden(caseDir + "expected/worklog.txt", context.m_slLog);
   CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.m_slRoutineNames));
+  if (!context.m_profileRules.empty())
+    CheckGolden(caseDir + "expected/unprofiled.txt", context.m_slUnprofiledRoutines);
+  else
+    EXPECT_TRUE(context.m_slUnprofiledRoutines.empty());
 }
 
 TEST(Engine, NestingErrorSaveFailures) {

@@ -138,5 +138,37 @@ TEST_F(ProjectSettings, SavedUnderTheFirstRecentProjectOnlyOnceAPreparationStart
   EXPECT_FALSE(loaded.m_rbAppendToFile);
 }
 
+TEST_F(ProjectSettings, ProfileRulesAreKeptLikeTheSupportFiles) {
+  const TEnvironment env(m_ini);
+  TWizardChoices choices;
+  choices.m_cboProjectName = {"P.dpr", {"P.dpr"}};
+  choices.m_profileRules = {{TRuleKind::kInclude, "Shapes"}, {TRuleKind::kExclude, "TCircle.*"},
+                            {TRuleKind::kExclude, "NextRandom"}};
+  SaveProjectSettings(env, choices);
+  EXPECT_NE(ReadFile(m_ini).find("ProfileRule0=include Shapes\r\nProfileRule1=exclude TCircle.*\r\n"
+                                 "ProfileRule2=exclude NextRandom\r\nProfileRule3=\r\n"),
+            std::string::npos)
+      << ReadFile(m_ini);
+
+  TWizardChoices loaded;
+  loaded.m_cboProjectName.text = "P.dpr";
+  LoadProjectSettings(env, loaded);
+  EXPECT_EQ(loaded.m_profileRules, choices.m_profileRules);
+
+  // Fewer rules: the list ends at the new empty key; the stale ones are never read.
+  for (const size_t count : {size_t{2}, size_t{0}}) {
+    choices.m_profileRules.resize(count);
+    SaveProjectSettings(env, choices);
+    LoadProjectSettings(env, loaded);
+    EXPECT_EQ(loaded.m_profileRules, choices.m_profileRules);
+  }
+  EXPECT_NE(ReadFile(m_ini).find("ProfileRule0=\r\n"), std::string::npos);
+
+  // A line edited by hand into something that is no rule is passed over; the rest still count.
+  WriteFile(m_ini, "[P.dpr]\r\nProfileRule0=leave Geometry\r\nProfileRule1= Exclude  Lib* \r\nProfileRule2=\r\n");
+  LoadProjectSettings(env, loaded);
+  EXPECT_EQ(loaded.m_profileRules, (TProfileRules{{TRuleKind::kExclude, "Lib*"}}));
+}
+
 }  // namespace
 }  // namespace qv

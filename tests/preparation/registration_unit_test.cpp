@@ -80,6 +80,18 @@ TEST_F(RegistrationUnit, SmallUnitsLineForLine) {
   EXPECT_TRUE(m_host.m_messages.empty());
 }
 
+TEST_F(RegistrationUnit, HandsOverHowManyRoutinesTheRulesLeftOut) {
+  m_prep.m_slRoutineNames = {"Main"};
+  m_prep.m_slUnprofiledRoutines = {"NextRandom", "TStore.Add"};
+  m_choices.m_cbShowBreakdown = true;
+  m_prep.WriteRegistrationUnit();
+  EXPECT_EQ(UnitText(), Lines(With(kHead, {"procedure Register0000;", "begin", "    Profiler.iRegisterProc(0, 'Main');",
+                                           "end;", "", "procedure InitQuorvexProfiler;", "begin",
+                                           "    Profiler.bCallerTreeProfile := True;",
+                                           "    Profiler.iUnprofiledRoutines := 2;", "    Register0000;", "end;",
+                                           "", "end."})));
+}
+
 /// The procedure headings and the calls of InitQuorvexProfiler, with the first and last
 /// number each procedure registers.
 std::string Outline(const std::string& text) {

@@ -28,6 +28,8 @@ class TestContext : public TDirectiveContext {
   bool Cancelled() const override { return m_bCancelled; }
   void SetProfileFailed() override { m_bProfileFailed = true; }
   StringList& RoutineNames() override { return m_slRoutineNames; }
+  const TProfileRules& ProfileRules() const override { return m_profileRules; }
+  StringList& UnprofiledRoutines() override { return m_slUnprofiledRoutines; }
   bool Is32Bit() const override { return m_b32Bit; }
   std::string TargetExt() const override { return m_strTargetExt; }
   std::string OutputFileText() const override { return m_strOutputFile; }
@@ -52,6 +54,8 @@ class TestContext : public TDirectiveContext {
   std::vector<int> m_answers;  ///< consumed front first; OK when empty
   StringList m_slLabels;
   StringList m_slRoutineNames;
+  TProfileRules m_profileRules;
+  StringList m_slUnprofiledRoutines;
   int m_iCloseCount = 0;
   int m_iProcessMessagesCount = 0;
   std::function<void()> m_onProcessMessages;  ///< e.g. sets m_bCancelled, as a Cancel click

@@ -1,0 +1,42 @@
+#pragma once
+/// The project's rules of what to profile: patterns over unit names and over routine names
+/// as the results name them, each leaving what it names out or taking only it in.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class TRuleKind { kExclude, kInclude };
+
+struct TProfileRule {
+  TRuleKind Kind = TRuleKind::kExclude;
+  std::string Pattern;  ///< '*' and '?' as wildcards, letter case ignored
+  bool operator==(const TProfileRule&) const = default;
+};
+
+/// In the order given: a later rule overrides an earlier one for what both name.
+using TProfileRules = std::vector<TProfileRule>;
+
+/// Longest pattern kept: its settings line must fit what the settings file reads back.
+inline constexpr int kMaxRulePattern = 100;
+
+/// True when pattern matches the unit's name or the routine's name.
+bool RuleNames(std::string_view pattern, std::string_view unitName, std::string_view routineName);
+
+/// True when the routine gets probes and a number: the last rule that names it decides;
+/// a routine no rule names is probed unless some rule takes only what it names in.
+bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std::string_view routineName);
+
+/// A pattern may hold letters, digits, '_', '.', '*' and '?' only, at most kMaxRulePattern.
+bool IsRulePattern(std::string_view pattern);
+
+/// "exclude PATTERN" or "include PATTERN", as the settings file keeps a rule.
+std::string RuleText(const TProfileRule& rule);
+/// The rule of such a text (word and pattern trimmed, the word in any letter case); nothing
+/// when the text is not one.
+std::optional<TProfileRule> ParseRuleText(std::string_view text);
+
+}  // namespace qv
