@@ -13,9 +13,7 @@ end
 procedure Check(X: Integer);
 begin
 if X > 100 then
-begin Profiler.DumpResults('C:\Out.txt', 0, True, False); begin Profiler.DumpResults('C:\Out.txt', 0, True, False);; end;
- Halt(3);; end;
-
+begin Profiler.DumpResults('C:\Out.txt', 0, True, False); Halt(3); end;
 Writeln(X, ' fits');
 end
 ;

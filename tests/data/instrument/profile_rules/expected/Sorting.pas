@@ -52,11 +52,11 @@ procedure Show;
 var
 I: Integer;
 begin
-try; Profiler.EnterProc(2);
+try; Profiler.EnterProc(1);
 for I := 1 to 3 do
 Write(X[I], ' ');
 Writeln;
-finally; Profiler.ExitProc(2); end;
+finally; Profiler.ExitProc(1); end;
 end
 ;
 
