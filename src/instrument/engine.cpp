@@ -218,7 +218,8 @@ void TInstrumentPass::Run(int startLine) {
     const bool holdsCase = FindKeyword("case", n) > 0;
     const bool holdsAsm = FindKeyword("asm", n) > 0;
     const bool holdsRecord = FindKeyword("record", n) > 0;
-    const bool holdsClass = FindKeyword("class", n) > 0 || FindKeyword("object", n) > 0;
+    const bool holdsClass = FindKeyword("class", n) > 0 || FindKeyword("object", n) > 0 ||
+                            FindKeyword("interface", n) > 0 || FindKeyword("dispinterface", n) > 0;
     const bool holdsHalt = FindKeyword("halt", n) > 0 || FindKeyword("system.halt", n) > 0;
 
     if (TProcedureDescriptor* t = Top(); t != nullptr && t->AwaitingBegin) {

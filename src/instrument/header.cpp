@@ -24,6 +24,18 @@ int LeadingSemicolonsEnd(std::string_view t) {
   return p;
 }
 
+/// A record's operator, "class operator TVec.Add(...)", which the pre-pass leaves as a line
+/// "class" and the line of the operator. Only after "class": Operator is a name in older code.
+template <typename TLines>
+bool IsOperatorImplementation(const TLines& lines, int lineIndex, std::string_view normalizedLine) {
+  if (!StartsWith(normalizedLine, " operator ")) return false;
+  for (int k = lineIndex - 1; k >= 0; --k) {
+    const std::string& line = lines[static_cast<size_t>(k)];
+    if (!IsBlank(line)) return NormalizeLine(line) == " class ";
+  }
+  return false;
+}
+
 TDescriptorPtr InitializationDescriptor(const std::string& fileName) {
   auto d = std::make_unique<TProcedureDescriptor>();
   d->Name = UnitStem(fileName) + ".initialization";
@@ -50,6 +62,7 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
       break;
     }
   }
+  if (kind.empty() && IsOperatorImplementation(*lines, lineIndex, nn)) kind = "operator";
   const bool initialization = FindKeyword("initialization", n) > 0;
   const bool finalization = FindKeyword("finalization", n) > 0;
   if (kind.empty() && !initialization && !finalization) return nullptr;

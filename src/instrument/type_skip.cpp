@@ -12,21 +12,13 @@ namespace {
 
 constexpr const char* kTypeEndNotFound = "End statement not found in type definition";
 
-/// First line from start on that holds the word end in any letter case (a declaration
-/// closed by END is common in older code); -1 if none.
-int FindClosingEndLine(const TSourceLines& lines, int start) {
-  for (int i = std::max(start, 0); i < lines.Count(); ++i)
-    if (FindKeyword(" end ", " " + LowerCase(BlankCommentsAndStrings(lines[static_cast<size_t>(i)])) + " ") > 0)
-      return i;
-  return -1;
-}
+/// The keywords that begin a type whose declaration has a body closed by end, apart from
+/// record: object first, so that a procedural type "of object" is read as such.
+constexpr std::array<std::string_view, 4> kClassKeywords{"object", "dispinterface", "interface", "class"};
 
-/// FindLineWithWord over the lines from start to last only; -1 if none holds the word there.
-int FindLineWithWordUpTo(std::string_view word, const TSourceLines& lines, int start, int last) {
-  for (int k = std::max(start, 0); k <= last && k < lines.Count(); ++k)
-    if (LineHoldsWord(word, lines[static_cast<size_t>(k)])) return k;
-  return -1;
-}
+/// Line text for the closing search: comments and strings blanked, lower case, one blank at
+/// each end (a declaration closed by END is common in older code).
+std::string LineWords(std::string_view line) { return " " + LowerCase(BlankCommentsAndStrings(line)) + " "; }
 
 void ReportTypeEndNotFound(TInstrumentContext& context) {
   context.ShowUserMessage(kTypeEndNotFound, kMessageCaption, kMbIconWarning);
@@ -42,66 +34,141 @@ int FindKeywordBeforeParen(std::string_view keyword, std::string_view text) {
   return 0;
 }
 
+/// Where keyword stands in text as a word, or directly before a parent list; 0 if not.
+int FindClassKeywordAt(std::string_view keyword, std::string_view text) {
+  const int found = FindKeyword(keyword, text);
+  return found > 0 ? found : FindKeywordBeforeParen(keyword, text);
+}
+
+/// The class-like keyword that text holds, and its position; an empty keyword when it holds none.
+std::pair<std::string_view, int> FindClassKeyword(std::string_view text) {
+  for (std::string_view keyword : kClassKeywords)
+    if (int p = FindClassKeywordAt(keyword, text)) return {keyword, p};
+  return {};
+}
+
+/// What a class-like keyword on a line begins.
+enum class TClassHeading {
+  kNoType,  ///< not the keyword of a type heading at all (a class reference, an unclosed parent list)
+  kNoBody,  ///< a forward declaration, a procedural type, a class method, the unit's interface section
+  kBody,    ///< a type with a body, closed by end
+};
+
+/// Who decides that the keyword follows the "=" of a type declaration.
+enum class TEqualsRule {
+  kAfterLastSemicolon,  ///< an "=" stands after the last ";" before the keyword
+  kDirectlyBefore,      ///< the "=" stands right before the keyword, or ends the line above
+};
+
+/// The last line before i that is not blank; empty when there is none.
+template <typename TLines>
+std::string PrecedingLine(const TLines& lines, int i) {
+  for (int k = i - 1; k >= 0; --k)
+    if (!IsBlank(lines[static_cast<size_t>(k)])) return Trim(lines[static_cast<size_t>(k)]);
+  return {};
+}
+
+/// Reads the heading of the type keyword on line i, up to its first ";".
+template <typename TLines>
+TClassHeading ReadClassHeading(const TLines& lines, int i, std::string_view normalizedLine, TEqualsRule rule) {
+  if (FindKeyword(" class of ", normalizedLine) > 0) return TClassHeading::kNoType;  // a class reference type
+  std::string a = NormalizeLineKeepParens(lines[static_cast<size_t>(i)]);
+  for (int j = i; a.find(';') == std::string::npos && j < static_cast<int>(lines.size()) - 1;) {
+    ++j;
+    a += " " + NormalizeLineKeepParens(lines[static_cast<size_t>(j)]);
+  }
+  const std::string_view keyword = FindClassKeyword(normalizedLine).first;
+  const int keywordAt = keyword.empty() ? 0 : FindClassKeywordAt(keyword, a);
+  if (keywordAt == 0) return TClassHeading::kNoType;
+
+  int p = keywordAt + Length(keyword) + 1;  // just after the keyword
+  if (StartsWith(TrimLeft(CopyFrom(a, p)), "(")) {  // a parent list
+    p = PosFrom(")", a, p);
+    if (p < 1) return TClassHeading::kNoType;
+    ++p;
+  }
+  const int s = Pos(";", a);
+  if (s <= p || IsBlank(Copy(a, p, s - p))) return TClassHeading::kNoBody;  // forward or procedural type
+
+  // The heading before the keyword: does the keyword follow the "=" of a declaration?
+  int h = Pos(" " + std::string(keyword) + "(", a);
+  if (h == 0) h = Pos(" " + std::string(keyword) + " ", a);
+  if (h == 0 && CharAt(a, keywordAt) == '=') h = keywordAt;  // TNode=object
+  const std::string heading = Copy(a, 1, h);
+  if (rule == TEqualsRule::kDirectlyBefore) {
+    const std::string before = IsBlank(heading) ? PrecedingLine(lines, i) : Trim(heading);
+    return EndsWith(before, "=") ? TClassHeading::kBody : TClassHeading::kNoBody;
+  }
+  const TLinePosition semicolon = FindPrecedingChar(';', lines, i, heading);
+  const TLinePosition equals = FindPrecedingChar('=', lines, i, heading);
+  return IsLater(equals, semicolon) ? TClassHeading::kBody : TClassHeading::kNoBody;  // else a class method
+}
+
+/// Where line words opens a nested declaration with a body (a record, or a class-like type
+/// declared right after its "="); 0 when it opens none.
+template <typename TLines>
+int NestedOpening(const TLines& lines, int j, std::string_view words) {
+  int opening = FindKeyword("record", words);
+  const auto [keyword, keywordAt] = FindClassKeyword(words);
+  if (keywordAt > 0 && (opening == 0 || keywordAt < opening) &&
+      ReadClassHeading(lines, j, NormalizeLine(lines[static_cast<size_t>(j)]), TEqualsRule::kDirectlyBefore) ==
+          TClassHeading::kBody)
+    opening = keywordAt;
+  return opening;
+}
+
+/// The line whose end closes the declaration that opens on line i at position opening of
+/// its words; -1 when there is none. The declarations nested in it (records, classes,
+/// records in classes, at any depth) each take their own end.
+template <typename TLines>
+int FindDeclarationEnd(const TLines& lines, int i, int opening) {
+  const int count = static_cast<int>(lines.size());
+  if (i < 0 || i >= count) return -1;
+  if (FindKeyword("end", CopyFrom(LineWords(lines[static_cast<size_t>(i)]), opening + 1)) > 0)
+    return i;  // opened and closed on one line
+  int depth = 1;
+  for (int j = i + 1; j < count; ++j) {
+    const std::string words = LineWords(lines[static_cast<size_t>(j)]);
+    const int end = FindKeyword("end", words);
+    const int open = NestedOpening(lines, j, words);
+    if (end > 0 && (open == 0 || end < open)) {
+      if (--depth == 0) return j;
+      if (open > 0) ++depth;
+    } else {
+      if (open > 0) ++depth;
+      if (end > 0 && --depth == 0) return j;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool SkipRecordType(TInstrumentContext& context, const TSourceLines& lines, int& i) {
-  // A nested record is the word, not a name such as TRecordInfo. Only a record up to the
-  // end found matters, so the search stops there instead of running on to the next record
-  // of the file.
-  int e = FindClosingEndLine(lines, i);
-  int r = FindLineWithWordUpTo(" record ", lines, i + 1, e);
-  while (r > 0 && r <= e) {
-    const std::string_view word = r == e ? "record" : " record ";
-    if (r == e) {
-      const std::string line = LowerCase(lines[static_cast<size_t>(e)]);
-      if (Pos(" record", line) >= Pos(" end", line)) break;  // this end closes the outer record
-    }
-    const int from = ++e;
-    e = FindClosingEndLine(lines, from);
-    r = FindLineWithWordUpTo(word, lines, from, e);
-  }
-  if (e < 0) {
+  const int closing = FindDeclarationEnd(lines, i, FindKeyword("record", LineWords(lines[static_cast<size_t>(i)])));
+  if (closing < 0) {
     ReportTypeEndNotFound(context);
     return false;
   }
-  i = e;
+  i = closing;
   return true;
 }
 
 TClassSkip SkipClassType(TInstrumentContext& context, const TSourceLines& lines, std::string_view normalizedLine,
                          int& i) {
-  if (FindKeyword(" class of ", normalizedLine) > 0) return TClassSkip::kNextLine;  // a class reference type
-  const std::string keyword = FindKeyword("object", normalizedLine) > 0 ? "object" : "class";
-
-  // The heading up to its first semicolon.
-  std::string a = NormalizeLineKeepParens(lines[static_cast<size_t>(i)]);
-  for (int j = i; a.find(';') == std::string::npos && j < lines.Count() - 1;) {
-    ++j;
-    a += " " + NormalizeLineKeepParens(lines[static_cast<size_t>(j)]);
+  // The unit's interface section is no type: an interface type follows its "=" directly.
+  const TEqualsRule rule = FindKeyword("interface", normalizedLine) > 0 || FindKeyword("dispinterface", normalizedLine) > 0
+                               ? TEqualsRule::kDirectlyBefore
+                               : TEqualsRule::kAfterLastSemicolon;
+  switch (ReadClassHeading(lines, i, normalizedLine, rule)) {
+    case TClassHeading::kNoType:
+      return TClassSkip::kNextLine;
+    case TClassHeading::kNoBody:
+      return TClassSkip::kContinue;
+    case TClassHeading::kBody:
+      break;
   }
-  const int found = FindKeyword(keyword, a);
-  const int keywordAt = found > 0 ? found : FindKeywordBeforeParen(keyword, a);
-  if (keywordAt == 0) return TClassSkip::kNextLine;
-
-  int p = keywordAt + Length(keyword) + 1;  // just after the keyword
-  if (StartsWith(TrimLeft(CopyFrom(a, p)), "(")) {  // a parent list
-    p = PosFrom(")", a, p);
-    if (p < 1) return TClassSkip::kNextLine;
-    ++p;
-  }
-  const int s = Pos(";", a);
-  if (s <= p || IsBlank(Copy(a, p, s - p))) return TClassSkip::kContinue;  // forward or procedural type
-
-  // The heading before the keyword: does the keyword follow an "=" that follows the last ";"?
-  int h = Pos(" " + keyword + "(", a);
-  if (h == 0) h = Pos(" " + keyword + " ", a);
-  if (h == 0 && CharAt(a, keywordAt) == '=') h = keywordAt;  // TNode=object
-  const std::string heading = Copy(a, 1, h);
-  const TLinePosition semicolon = FindPrecedingChar(';', lines, i, heading);
-  const TLinePosition equals = FindPrecedingChar('=', lines, i, heading);
-  if (!IsLater(equals, semicolon)) return TClassSkip::kContinue;  // class procedure, class function
-
-  const int closing = FindClosingEndLine(lines, i);
+  const int closing = FindDeclarationEnd(lines, i, FindClassKeyword(LineWords(lines[static_cast<size_t>(i)])).second);
   if (closing < 0) {
     ReportTypeEndNotFound(context);
     return TClassSkip::kEndPass;

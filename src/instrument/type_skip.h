@@ -20,7 +20,7 @@ enum class TClassSkip {
 /// none; then the message is shown and the wizard closed, and the pass ends.
 bool SkipRecordType(TInstrumentContext& context, const TSourceLines& lines, int& i);
 
-/// Line i holds "class" or "object"; normalizedLine is its NormalizeLine form. Moves i to the
+/// Line i holds "class", "object", "interface" or "dispinterface"; normalizedLine is its NormalizeLine form. Moves i to the
 /// line that closes a class or object type declared there.
 TClassSkip SkipClassType(TInstrumentContext& context, const TSourceLines& lines, std::string_view normalizedLine,
                          int& i);

@@ -66,6 +66,31 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
   }
 }
 
+TEST(Header, RecognisesARecordOperatorAfterClass) {
+  struct Row {
+    StringList lines;
+    std::string name;  ///< empty: no header
+  };
+  const std::vector<Row> rows{
+      {{"class", "operator TVec.Add(const A, B: TVec): TVec;"}, "TVec.Add"},
+      {{"class", "", "operator TVec.Implicit(const S: string): TVec;"}, "TVec.Implicit"},
+      // Operator is a name in older code.
+      {{"x := 1;", "operator TVec.Add(const A, B: TVec): TVec;"}, ""},
+      {{"case", "Operator of"}, ""},
+  };
+  for (const Row& row : rows) {
+    int lineIndex = static_cast<int>(row.lines.size()) - 1;
+    const TDescriptorPtr d = RecogniseRoutineHeader("Unit1.pas", &row.lines, lineIndex);
+    if (row.name.empty()) {
+      EXPECT_EQ(d, nullptr) << row.lines.back();
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << row.lines.back();
+    EXPECT_EQ(d->Name, row.name);
+    EXPECT_EQ(d->Kind, "operator");
+  }
+}
+
 TEST(Header, ExaminesOnlyTheGivenLine) {
   const StringList lines{"x := 1;", "procedure A;"};
   int lineIndex = 1;

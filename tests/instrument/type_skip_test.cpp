@@ -34,9 +34,13 @@ TEST(TypeSkip, RecordSkipMovesToTheClosingLine) {
       {"record names", {"TR =", "record", "pRecord: Pointer;", "Info: TRecordInfo;", "end", ";", "x", "end"}, 1, 4},
       // The closing end in capitals, alone on its line as the pre-pass leaves it.
       {"END", {"TR =", "record", "X: Integer;", "END", ";", "y", "end"}, 1, 3},
-      // The known limit: two levels deep the skip ends at an inner end.
       {"two levels deep",
-       {"TR =", "record", "A:", "record", "B:", "record", "X: Integer;", "end", ";", "end", ";", "end", ";"}, 1, 9},
+       {"TR =", "record", "A:", "record", "B:", "record", "X: Integer;", "end", ";", "end", ";", "end", ";"}, 1, 11},
+      // A record with methods: "class" before a member is no nested class.
+      {"methods",
+       {"TVec =", "record", "private", "X: Integer;", "public", "class", "function Zero: TVec; static;", "class",
+        "operator Add(const A, B: TVec): TVec;", "end", ";"},
+       1, 9},
   };
   for (const Row& row : rows) {
     test::TestContext context;
@@ -74,9 +78,28 @@ TEST(TypeSkip, ClassSkip) {
       {"object glued to =", {"TNode=object", "Next: Pointer;", "end", ";"}, 0, kContinue, 2},
       {"parent list without ')'", {"TFoo =", "class", "(TBar;", "end"}, 1, kNextLine, 1},
       {"END", {"TFoo =", "class", "(TObject)", "X: Integer;", "END", ";", "end"}, 1, kContinue, 4},
-      // The known limit: an inline record field ends the skip at the record's end.
       {"inline record field",
-       {"TC =", "class", "R:", "record", "X: Integer;", "end", ";", "Y: Integer;", "end", ";"}, 1, kContinue, 5},
+       {"TC =", "class", "R:", "record", "X: Integer;", "end", ";", "Y: Integer;", "end", ";"}, 1, kContinue, 8},
+      {"nested class, record and sections",
+       {"TOuter =", "class", "strict private", "X: Integer;", "public", "type", "TInner =", "class", "(TObject)",
+        "procedure Hello;", "end", ";", "TPair = packed", "record", "A: Integer;", "end", ";", "TFwd =", "class",
+        ";", "TRef =", "class of", "TInner;", "const", "Limit = 3;", "class", "var", "Made: Integer;", "public",
+        "procedure Run;", "end", ";"},
+       1, kContinue, 30},
+      {"class method right after a visibility word",
+       {"TFoo =", "class", "public", "class", "function Make: TFoo;", "end", ";"}, 1, kContinue, 5},
+      {"class method as the first member", {"TFoo =", "class", "class", "procedure Make;", "end", ";"}, 1, kContinue,
+       4},
+      {"interface type", {"IGreeter = interface(IUnknown)", "['{6E0B1C3A-6F2D-4F4B-9C31-2B1D5A7E8F01}']",
+                          "function Greet(const Name: string): string;", "end", ";"}, 0, kContinue, 3},
+      {"interface type on two lines", {"IShape =", "interface", "function Area: Double;", "end", ";"}, 1, kContinue,
+       3},
+      {"empty interface", {"IEmpty = interface", "end", ";"}, 0, kContinue, 1},
+      {"dispinterface", {"IDisp = dispinterface", "['{6E0B1C3A-6F2D-4F4B-9C31-2B1D5A7E8F02}']",
+                         "property Count: Integer dispid 1;", "end", ";"}, 0, kContinue, 3},
+      {"forward interface", {"IShape = interface;", "end"}, 0, kContinue, 0},
+      {"the unit's interface section", {"unit Greeters;", "interface", "uses SysUtils;", "type", "TFoo =", "class",
+                                        "X: Integer;", "end", ";"}, 1, kContinue, 1},
   };
   for (const Row& row : rows) {
     test::TestContext context;
