@@ -1,0 +1,215 @@
+#include "preparation/line_map.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+namespace qv {
+
+namespace {
+
+/// How far ahead of the last match a prepared line's text is looked for, in characters of
+/// the original text; a line of the preparation's own is looked for this far in vain.
+constexpr size_t kSearchWindow = 1 << 16;
+/// A line shorter than this ("end;", "begin") is common enough to match text it did not come
+/// from; it is taken only close to the last match.
+constexpr size_t kShortLine = 8;
+constexpr size_t kShortLineGap = 16;
+constexpr int kMaxIncludeDepth = 16;
+
+/// The conditional and define directives: the preparation resolves them, so they are not in
+/// the prepared text.
+bool IsResolvedDirective(const std::string& name) {
+  return name == "IFDEF" || name == "IFNDEF" || name == "ELSE" || name == "ENDIF" || name == "DEFINE" ||
+         name == "UNDEF";
+}
+
+/// The upper-case name of a directive's body ("$I file" -> "I") and its argument.
+void SplitDirective(std::string_view body, std::string& name, std::string& argument) {
+  size_t p = body.find('$');
+  p = p == std::string_view::npos ? body.size() : p + 1;
+  name.clear();
+  while (p < body.size() && (std::isalnum(static_cast<unsigned char>(body[p])) || body[p] == '_'))
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(body[p++])));
+  argument = Trim(body.substr(p));
+  if (argument.size() >= 2 && argument.front() == '\'' && argument.back() == '\'')
+    argument = argument.substr(1, argument.size() - 2);
+}
+
+/// The text of a file without blanks and comments, each character with the line it stands on.
+struct TCompactText {
+  std::string Text;
+  std::vector<int> Line;  ///< 1-based, per character
+  std::vector<int> File;  ///< index into Files, per character
+  StringList Files;
+  void Add(char c, int file, int line) {
+    Text += c;
+    File.push_back(file);
+    Line.push_back(line);
+  }
+};
+
+/// Reads Pascal lines as the compiler does, calling onText for each non-blank character outside
+/// comments and onDirective for each directive comment (its whole text, on its opening line).
+/// State carries across lines; string literals are kept whole.
+class TPascalReader {
+ public:
+  template <typename OnText, typename OnDirective>
+  void Read(const StringList& lines, OnText onText, OnDirective onDirective) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string& s = lines[i];
+      const int line = static_cast<int>(i) + 1;
+      size_t p = 0;
+      while (p < s.size()) {
+        if (!m_closer.empty()) {  // inside a comment opened before
+          const size_t e = s.find(m_closer, p);
+          const size_t end = e == std::string::npos ? s.size() : e + m_closer.size();
+          if (m_bDirective) m_directive.append(s, p, end - p);
+          p = end;
+          if (e != std::string::npos) {
+            m_closer.clear();
+            if (m_bDirective) onDirective(m_directive, m_iDirectiveLine);
+          } else if (m_bDirective) {
+            m_directive += ' ';
+          }
+          continue;
+        }
+        const char c = s[p];
+        if (c == '/' && p + 1 < s.size() && s[p + 1] == '/') break;
+        if (c == '{' || (c == '(' && p + 1 < s.size() && s[p + 1] == '*')) {
+          const size_t openerLength = c == '{' ? 1 : 2;
+          m_closer = c == '{' ? "}" : "*)";
+          m_bDirective = p + openerLength < s.size() && s[p + openerLength] == '$';
+          m_directive.clear();
+          m_iDirectiveLine = line;
+          if (m_bDirective) m_directive.append(s, p, openerLength);
+          p += openerLength;
+          continue;
+        }
+        if (c == '\'') {  // a literal, blanks and all, up to its closing quote or the line's end
+          const size_t e = s.find('\'', p + 1);
+          const size_t end = e == std::string::npos ? s.size() : e + 1;
+          for (size_t k = p; k < end; ++k)
+            if (static_cast<unsigned char>(s[k]) > ' ') onText(s[k], line);
+          p = end;
+          continue;
+        }
+        if (static_cast<unsigned char>(c) > ' ') onText(c, line);
+        ++p;
+      }
+      if (m_bDirective && !m_closer.empty()) m_directive += ' ';
+    }
+  }
+
+ private:
+  std::string m_closer;  ///< the closer of the comment that is open, or empty
+  bool m_bDirective = false;
+  std::string m_directive;
+  int m_iDirectiveLine = 0;
+};
+
+/// The compacted directive text, as it would stand in the prepared file.
+void AddCompacted(const std::string& text, TCompactText& out, int file, int line) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) > ' ') out.Add(c, file, line);
+}
+
+void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, TCompactText& out, int depth) {
+  StringList lines;
+  try {
+    lines = LoadStringList(path);
+  } catch (const std::exception&) {
+    return;
+  }
+  RemoveByteOrderMark(lines);
+  const int file = static_cast<int>(out.Files.size());
+  out.Files.push_back(path);
+  TPascalReader reader;
+  reader.Read(
+      lines, [&](char c, int line) { out.Add(c, file, line); },
+      [&](const std::string& directive, int line) {
+        std::string name, argument;
+        SplitDirective(directive.substr(0, directive.size() - (directive.back() == ')' ? 2 : 1)), name, argument);
+        if (IsResolvedDirective(name)) return;
+        const bool includes = (name == "I" && !argument.empty() && argument != "+" && argument != "-") ||
+                              name == "INCLUDE";
+        if (includes && resolve && depth < kMaxIncludeDepth) {
+          const std::string found = resolve(argument, path);
+          if (!found.empty() && std::find(out.Files.begin(), out.Files.end(), found) == out.Files.end()) {
+            CompactOriginal(found, resolve, out, depth + 1);
+            return;
+          }
+        }
+        AddCompacted(directive, out, file, line);
+      });
+}
+
+/// Each prepared line without blanks and comments.
+StringList CompactPrepared(const StringList& prepared) {
+  StringList compact(prepared.size());
+  TPascalReader reader;
+  reader.Read(
+      prepared, [&](char c, int line) { compact[static_cast<size_t>(line - 1)] += c; },
+      [&](const std::string& directive, int line) {
+        for (const char c : directive)
+          if (static_cast<unsigned char>(c) > ' ') compact[static_cast<size_t>(line - 1)] += c;
+      });
+  return compact;
+}
+
+}  // namespace
+
+TLineOrigin TLineMap::At(int n) const {
+  if (n < 1 || n > static_cast<int>(Lines.size())) return {};
+  return Lines[static_cast<size_t>(n - 1)];
+}
+
+TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepared,
+                      const TIncludeResolver& resolveInclude) {
+  TCompactText original;
+  CompactOriginal(originalPath, resolveInclude, original, 0);
+  const StringList compact = CompactPrepared(prepared);
+  const std::string_view text = original.Text;
+
+  TLineMap map;
+  map.Lines.reserve(prepared.size());
+  size_t cursor = 0;  // the original text after the last match
+  auto originAt = [&](size_t p, bool generated) {
+    if (original.Text.empty()) return TLineOrigin{{}, 0, generated};
+    p = std::min(p, original.Text.size() - 1);
+    return TLineOrigin{original.Files[static_cast<size_t>(original.File[p])], original.Line[p], generated};
+  };
+  for (const std::string& line : compact) {
+    if (line.empty()) {
+      map.Lines.push_back(originAt(cursor, false));
+      continue;
+    }
+    const size_t reach = line.size() < kShortLine ? kShortLineGap : kSearchWindow;
+    const std::string_view ahead = text.substr(std::min(cursor, text.size()), reach + line.size());
+    const size_t found = ahead.find(line);
+    if (found == std::string_view::npos) {
+      map.Lines.push_back(originAt(cursor, true));
+      continue;
+    }
+    map.Lines.push_back(originAt(cursor + found, false));
+    cursor += found + line.size();
+  }
+  return map;
+}
+
+TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,
+                             const TIncludeResolver& resolveInclude) {
+  StringList prepared;
+  try {
+    prepared = LoadStringList(preparedPath);
+  } catch (const std::exception&) {
+    return {};
+  }
+  RemoveByteOrderMark(prepared);
+  return BuildLineMap(originalPath, prepared, resolveInclude);
+}
+
+}  // namespace qv

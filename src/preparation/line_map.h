@@ -1,0 +1,50 @@
+#pragma once
+/// Where each line of a prepared file came from: the user's original file (the unit itself or
+/// one of its include files) and the line there.
+///
+/// The map is found after the fact, from the original files and the prepared copy, so that no
+/// text pass has to carry it: the prepared text, without blanks and comments, is matched in
+/// order against the original text of the file with its includes spliced in (also without
+/// blanks and comments, and without the conditional directives that the preparation
+/// resolves). A prepared line that holds the user's text is mapped to the line where that text
+/// begins; a line the preparation wrote (a probe, the run-time unit in a uses clause, a
+/// rewritten statement) is marked generated and mapped to the original line that follows it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/strings.h"
+
+namespace qv {
+
+struct TLineOrigin {
+  std::string File;        ///< the original file; empty when nothing of the user's text is near
+  int Line = 0;            ///< 1-based line in File; 0 when File is empty
+  bool Generated = false;  ///< the prepared line is text of the preparation's, not the user's
+};
+
+/// The path of the include file that a directive in includingFile names, as the preparation
+/// finds it; empty when it cannot be found.
+using TIncludeResolver = std::function<std::string(const std::string& name, const std::string& includingFile)>;
+
+class TLineMap {
+ public:
+  /// One origin per prepared line, in order.
+  std::vector<TLineOrigin> Lines;
+
+  /// The origin of 1-based prepared line n; an empty origin outside the file.
+  TLineOrigin At(int n) const;
+};
+
+/// The map of prepared (the prepared copy's lines) against originalPath (the user's file,
+/// read with its include files through resolveInclude). A file that cannot be read counts as
+/// empty.
+TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepared,
+                      const TIncludeResolver& resolveInclude);
+
+/// The same for a prepared copy on disk.
+TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,
+                             const TIncludeResolver& resolveInclude);
+
+}  // namespace qv

@@ -1,0 +1,6 @@
+program Mapped;
+{$APPTYPE CONSOLE}
+uses Shapes;
+begin
+  Run;
+end.
