@@ -9,6 +9,7 @@
 #include "instrument/lexical.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "shell/user_message.h"
 #include "shell/wizard_host.h"
 
 namespace qv {
@@ -105,6 +106,8 @@ void TResolution::ExpandInclude(std::string name, const std::string& defines) {
   StringList included;
   try {
     m_context.LoadTextLines(included, name);
+  } catch (const EFileTooLarge&) {
+    Fail(name, FileTooLargeMessage(name), kMbIconWarning);
   } catch (const EFileError&) {
     Fail(name,
          "The source file '" + ExtractFileName(m_path) + "'" + " uses an $INCLUDE directive to compile the " +

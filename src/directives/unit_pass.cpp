@@ -37,6 +37,11 @@ bool PrepareUnit(TDirectiveContext& context, const std::string& unitPath) {
   StringList lines;
   try {
     context.LoadTextLines(lines, context.SourceFilePath(unitPath));
+  } catch (const EFileTooLarge&) {
+    context.WriteWorkLog("Unable to read " + unitPath);
+    context.ShowUserMessage(FileTooLargeMessage(context.SourceFilePath(unitPath)), kMessageCaption, kMbIconWarning);
+    context.CloseWizard();
+    return false;
   } catch (const std::exception&) {
     context.WriteWorkLog("Unable to read " + unitPath);
     context.ShowUserMessage("Unable to find the following source file: \r\n\r\n" + ExtractFileName(unitPath) +

@@ -69,6 +69,32 @@ std::string TargetPath(std::string_view path) {
   return (resolvedDir.empty() ? dir : IncludeTrailingSeparator(resolvedDir)) + ExtractFileName(native);
 }
 
+/// Opens path for reading when it is a regular file (after links), without ever waiting on a
+/// FIFO or a device; -1 otherwise.
+int OpenRegularFile(const std::string& path, struct stat& st) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+/// open() for writing that fails at once on a FIFO or device instead of waiting for a reader.
+int OpenForWriting(const std::string& path, int flags, mode_t mode) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
+  struct stat st;
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -168,7 +194,7 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
   const std::string from = ResolveExistingPath(source);
   const std::string to = TargetPath(target);
   struct stat st;
-  if (from.empty() || to.empty() || !Stat(from, st) || S_ISDIR(st.st_mode)) return false;
+  if (from.empty() || to.empty() || !Stat(from, st) || !S_ISREG(st.st_mode)) return false;
   struct stat targetSt;
   if (LStat(to, targetSt)) {
     if (failIfExists || S_ISDIR(targetSt.st_mode)) return false;
@@ -176,10 +202,11 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
     // Never write through a link: the link itself is replaced.
     if (S_ISLNK(targetSt.st_mode) && ::unlink(to.c_str()) != 0) return false;
   }
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // Checked again on the open file: the name may have been replaced by a FIFO meanwhile.
+  const int in = OpenRegularFile(from, st);
   if (in < 0) return false;
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (failIfExists ? O_EXCL : O_TRUNC);
-  const int out = ::open(to.c_str(), flags, st.st_mode & 0777);
+  const int out = OpenForWriting(to, flags, st.st_mode & 0777);
   if (out < 0) {
     ::close(in);
     return false;
@@ -247,11 +274,38 @@ bool IsSymbolicLinkAt(std::string_view path) {
 
 std::string ShortPathName(std::string_view path) { return std::string(path); }
 
-std::string LoadFileText(std::string_view path) {
+bool IsRegularFileAt(std::string_view path) {
   const std::string resolved = ResolveExistingPath(path);
-  const int fd = resolved.empty() ? -1 : ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  return !resolved.empty() && Stat(resolved, st) && S_ISREG(st.st_mode);
+}
+
+bool IsReadableFileAt(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  const int fd = resolved.empty() ? -1 : OpenRegularFile(resolved, st);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
+bool CanListDirectory(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  DIR* d = resolved.empty() ? nullptr : ::opendir(resolved.c_str());
+  if (d) ::closedir(d);
+  return d != nullptr;
+}
+
+std::string LoadFileText(std::string_view path, long long sizeLimit) {
+  const std::string resolved = ResolveExistingPath(path);
+  struct stat st;
+  const int fd = resolved.empty() ? -1 : OpenRegularFile(resolved, st);
   if (fd < 0) throw EFileError("Cannot open file " + std::string(path));
+  if (st.st_size > sizeLimit) {
+    ::close(fd);
+    throw EFileTooLarge("File too large: " + std::string(path));
+  }
   std::string text;
+  text.reserve(static_cast<size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -262,16 +316,22 @@ std::string LoadFileText(std::string_view path) {
     }
     if (n == 0) break;
     text.append(buffer, static_cast<size_t>(n));
+    if (static_cast<long long>(text.size()) > sizeLimit) {  // it grew while being read
+      ::close(fd);
+      throw EFileTooLarge("File too large: " + std::string(path));
+    }
   }
   ::close(fd);
   return text;
 }
 
-StringList LoadStringList(std::string_view path) { return SplitLines(LoadFileText(path)); }
+StringList LoadStringList(std::string_view path, long long sizeLimit) {
+  return SplitLines(LoadFileText(path, sizeLimit));
+}
 
 void SaveFileText(std::string_view text, std::string_view path) {
   const std::string target = TargetPath(path);
-  const int fd = target.empty() ? -1 : ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = target.empty() ? -1 : OpenForWriting(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EFileError("Cannot create file " + std::string(path));
   const bool ok = WriteAll(fd, text.data(), text.size());
   if (::close(fd) != 0 || !ok) throw EFileError("Write error on " + std::string(path));

@@ -19,6 +19,16 @@ class EFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Raised when a file to be read is larger than the caller's limit.
+class EFileTooLarge : public EFileError {
+ public:
+  using EFileError::EFileError;
+};
+
+/// The largest text file the loaders read unless told otherwise: no source, option or
+/// settings file comes near it, and anything larger is no text of a project.
+inline constexpr long long kTextFileSizeLimit = 64LL * 1024 * 1024;
+
 /// Attribute bits of a directory search mask, with the Windows values.
 enum TFileAttribute : unsigned {
   faReadOnly = 0x01,
@@ -50,8 +60,15 @@ std::string NativePath(std::string_view path);
 bool FileExistsAt(std::string_view path);       ///< a file (not a directory) exists
 bool DirectoryExistsAt(std::string_view path);  ///< a directory exists
 bool PathExistsAt(std::string_view path);       ///< a file or a directory exists
+/// A regular file exists (after links): no directory, FIFO, device or socket.
+bool IsRegularFileAt(std::string_view path);
+/// A regular file exists and may be opened for reading.
+bool IsReadableFileAt(std::string_view path);
+/// A directory exists whose entries may be listed (searchable alone is not enough).
+bool CanListDirectory(std::string_view path);
 
-/// Copies a file; with failIfExists the copy fails when the target exists. Returns success.
+/// Copies a regular file (never a FIFO or device); with failIfExists the copy fails when the
+/// target exists. Returns success.
 bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExists);
 /// Deletes a file (never a directory). Returns success.
 bool DeleteFileAt(std::string_view path);
@@ -68,12 +85,14 @@ bool IsSymbolicLinkAt(std::string_view path);
 /// The short 8.3 form: POSIX has none, so the path itself.
 std::string ShortPathName(std::string_view path);
 
-/// One entry per text line (CR LF, LF or CR); raises EFileError when the file cannot be read.
-StringList LoadStringList(std::string_view path);
+/// One entry per text line (CR LF, LF or CR); raises EFileError when the file cannot be read
+/// or is no regular file, EFileTooLarge when it holds more than sizeLimit bytes.
+StringList LoadStringList(std::string_view path, long long sizeLimit = kTextFileSizeLimit);
 /// Every line followed by CR LF, replacing the file; raises EFileError on any failure.
 void SaveStringList(const StringList& lines, std::string_view path);
-/// The whole file as bytes; raises EFileError when it cannot be read.
-std::string LoadFileText(std::string_view path);
+/// The whole file as bytes; raises as LoadStringList does. A FIFO or device is never opened
+/// for reading in a way that waits.
+std::string LoadFileText(std::string_view path, long long sizeLimit = kTextFileSizeLimit);
 /// Replaces the file by the bytes; raises EFileError on any failure.
 void SaveFileText(std::string_view text, std::string_view path);
 

@@ -65,6 +65,10 @@ bool IsLibraryProject(const StringList& lines) {
                      [](const std::string& line) { return FindInNormalizedLine(" library ", line) > 0; });
 }
 
+bool SupportFileInProject(const std::string& path, const std::string& projectDir) {
+  return !projectDir.empty() && StartsWith(path, projectDir);
+}
+
 bool TPreparation::CopyProject(const std::string& projectPath, StringList& units) {
   // The compiled run-time unit: Delphi's unit file, else Free Pascal's pair of files.
   StringList runtimeFiles{m_strRuntimeUnit + ".dcu"};
@@ -92,6 +96,10 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
   m_host.SetFileLabel(projectPath, true);
   try {
     LoadTextLines(m_slProjectLines, SourceFilePath(projectPath));
+  } catch (const EFileTooLarge&) {
+    m_slProjectLines.clear();
+    ShowUserMessage(FileTooLargeMessage(SourceFilePath(projectPath)), kMessageCaption, kMbIconWarning);
+    return false;
   } catch (const std::exception&) {
     m_slProjectLines.clear();
     ShowUserMessage("Unable to open the specified Delphi project.", kMessageCaption, kMbIconWarning);
@@ -115,11 +123,30 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
 }
 
 bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::string& pattern) {
+  // A directory that may be searched but not listed would lose every form file without a word.
+  if (!CanListDirectory(sourceDir)) {
+    ShowUserMessage("Quorvex could not list the files of the directory '" + sourceDir + "'.", kMessageCaption,
+                    kMbIconWarning);
+    CloseWizard();
+    return false;
+  }
   for (const TSearchEntry& entry : FindFiles(WithSeparator(sourceDir) + pattern, faAnyFile)) {
     if (entry.isDirectory || !IsProjectFileKind(entry.name)) continue;
+    const std::string source = SourceFilePath(entry.name);
+    // A FIFO, a device or a dangling link is no file of the project; one the project uses
+    // fails later, where it is read, with that file's own message.
+    if (!IsRegularFileAt(source)) {
+      WriteWorkLog("Skipped " + source + ": not a regular file");
+      continue;
+    }
     const std::string target = WorkspaceFilePath(entry.name);
-    if (!CopyFileTo(SourceFilePath(entry.name), target, true)) {
-      ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
+    if (!CopyFileTo(source, target, true)) {
+      if (!IsReadableFileAt(source)) {
+        ShowUserMessage(UnreadableFileMessage(source), kMessageCaption, kMbIconWarning);
+        CloseWizard();
+      } else {
+        ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
+      }
       return false;
     }
     SetArchiveOnly(target);
@@ -129,7 +156,11 @@ bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::str
 
 bool TPreparation::CopySupportFiles() {
   for (const std::string& path : m_choices.m_rsgSupportFiles) {
-    if (m_strProjectDir.empty() || !StartsWith(path, m_strProjectDir)) continue;
+    if (IsBlank(path)) continue;
+    if (!SupportFileInProject(path, m_strProjectDir)) {
+      WriteWorkLog("Skipped support file " + path + ": it lies outside the project directory");
+      continue;
+    }
     const std::string relative = CopyFrom(path, Length(m_strProjectDir) + 1);
     const std::string fileName = ExtractFileName(relative);
     const StringList pieces = DirectoryPieces(ExtractFilePath(relative));
@@ -151,7 +182,16 @@ bool TPreparation::CopySupportFiles() {
     }
     const std::string target = WithSeparator(destination) + fileName;
     if (!CopyFileTo(path, target, false)) {
-      ReportCopyFailure(target, kSupportReadOnlyMessage);
+      const std::string problem = !PathExistsAt(path)        ? "The support file '" + path + "' does not exist."
+                                  : !IsRegularFileAt(path)   ? "The support file '" + path + "' is not a regular file."
+                                  : !IsReadableFileAt(path)  ? UnreadableFileMessage(path)
+                                                             : std::string();
+      if (problem.empty()) {
+        ReportCopyFailure(target, kSupportReadOnlyMessage);
+      } else {
+        ShowUserMessage(problem, kMessageCaption, kMbIconWarning);
+        CloseWizard();
+      }
       return false;
     }
     SetArchiveOnly(target);

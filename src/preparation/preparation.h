@@ -5,6 +5,7 @@
 #include <string>
 
 #include "directives/directive_context.h"
+#include "platform/file_lock.h"
 #include "preparation/choices.h"
 #include "shell/environment.h"
 #include "shell/user_message.h"
@@ -15,6 +16,8 @@ namespace qv {
 
 /// True when the prepared project file is a library's.
 bool IsLibraryProject(const StringList& lines);
+/// A support file is copied only from below the project directory (which ends in a separator).
+bool SupportFileInProject(const std::string& path, const std::string& projectDir);
 
 class TPreparation : public TDirectiveContext {
  public:
@@ -69,6 +72,9 @@ class TPreparation : public TDirectiveContext {
   /// The workspace path; succeeded is false when it has shown its message and closed the wizard.
   std::string CreateWorkspace(bool& succeeded);
   bool RemoveDirectoryTree(const std::string& dir);
+  /// Takes the lock on the directory that holds the workspace, waiting a few seconds for a
+  /// preparation that holds it; false when it shows its message (or was cancelled meanwhile).
+  bool LockWorkspace(const std::string& dir);
   /// path when it lies in the program's directory tree; otherwise the program ends (code 20).
   std::string GuardedDeletePath(const std::string& path);
   std::string WorkspaceFilePath(const std::string& name) const override;
@@ -135,6 +141,9 @@ class TPreparation : public TDirectiveContext {
   const TEnvironment& m_environment;
   std::string m_strProgramDir;
   bool m_bWizardClosed = false;
+  /// Held from the workspace's creation until this object ends, so that Finish starts the
+  /// IDE on this preparation's copy and no other.
+  TDirectoryLock m_workspaceLock;
 };
 
 }  // namespace qv

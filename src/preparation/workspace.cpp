@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -10,6 +12,8 @@ namespace {
 
 constexpr const char* kWorkspaceName = "QVTemp";
 constexpr unsigned kEveryFileMask = faReadOnly | faHidden | faSysFile | faVolumeID | faArchive;
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockPoll = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -21,6 +25,11 @@ std::string TPreparation::CreateWorkspace(bool& succeeded) {
     succeeded = false;
     return path;
   };
+
+  if (!LockWorkspace(ExtractFilePath(path))) {
+    succeeded = false;
+    return path;
+  }
 
   // A workspace that is a link would be emptied through it: the link goes, a directory takes its place.
   if (IsSymbolicLinkAt(path) && !RemoveDirectoryAt(GuardedDeletePath(path)))
@@ -41,6 +50,33 @@ std::string TPreparation::CreateWorkspace(bool& succeeded) {
     if (!RemoveDirectoryTree(path + entry.name)) return fail("Could not delete '" + path + entry.name + "'.");
   succeeded = true;
   return path;
+}
+
+bool TPreparation::LockWorkspace(const std::string& dir) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  bool waiting = false;
+  for (;;) {
+    switch (m_workspaceLock.TryLock(dir)) {
+      case TLockResult::kTaken:
+        return true;
+      case TLockResult::kUnavailable:  // a file system without locks: work as before
+        WriteWorkLog("The workspace cannot be locked in " + dir);
+        return true;
+      case TLockResult::kHeldElsewhere:
+        break;
+    }
+    if (!waiting) WriteWorkLog("Waiting for another preparation in " + dir + "...");
+    waiting = true;
+    ProcessMessages();
+    if (m_bCancelled) return false;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kLockPoll);
+  }
+  ShowUserMessage("Another preparation is using the workspace in '" + dir +
+                      "'.  Please wait until it has finished and try again.",
+                  kMessageCaption, kMbIconWarning);
+  CloseWizard();
+  return false;
 }
 
 bool TPreparation::RemoveDirectoryTree(const std::string& dir) {

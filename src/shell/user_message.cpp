@@ -18,6 +18,15 @@ std::string WriteFailureMessage(const std::string& target, const std::string& re
   return FileExistsAt(target) ? readOnlyMessage : std::string(kDiskSpaceMessage);
 }
 
+std::string FileTooLargeMessage(const std::string& fileName) {
+  return "The file '" + fileName + "' is larger than " + IntToStr(kTextFileSizeLimit / (1024 * 1024)) +
+         " MB.  Quorvex does not prepare source files that large.";
+}
+
+std::string UnreadableFileMessage(const std::string& fileName) {
+  return "Quorvex could not read the file '" + fileName + "'.";
+}
+
 std::string ProgramFilePath(const std::string& programDir, const std::string& name) {
   std::string dir = programDir;
   while (EndsWithSeparator(dir)) dir.pop_back();

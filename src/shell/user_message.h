@@ -22,6 +22,11 @@ inline constexpr const char* kDiskSpaceMessage = "Insufficient disk space to cop
 std::string WriteFailureMessage(const std::string& target,
                                 const std::string& readOnlyMessage = kReadOnlyOrDiskSpaceMessage);
 
+/// A file the preparation has to read exceeds the size the loaders accept.
+std::string FileTooLargeMessage(const std::string& fileName);
+/// A file the preparation has to copy exists but cannot be read.
+std::string UnreadableFileMessage(const std::string& fileName);
+
 /// The file-name part of name joined to programDir (one separator between them).
 std::string ProgramFilePath(const std::string& programDir, const std::string& name);
 /// The same beside the running executable.

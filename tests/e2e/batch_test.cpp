@@ -12,7 +12,9 @@
 #include <optional>
 #include <thread>
 
+#include "platform/file_lock.h"
 #include "platform/ini_file.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
@@ -180,11 +182,9 @@ TEST_F(BatchRunner, StartsTheIdeOnThePreparedCopy) {
 }
 
 TEST_F(BatchRunner, InterruptCancelsThePreparation) {
-  // The second unit is a pipe, so that the runner waits on it while it is interrupted.
-  const std::string unit2 = m_user / "lib/Unit2.pas";
-  const std::string text = ReadFile(unit2);
-  fs::remove(unit2);
-  ASSERT_EQ(mkfifo(unit2.c_str(), 0644), 0);
+  // Another preparation holds the workspace, so that the runner waits while it is interrupted.
+  TDirectoryLock other;
+  ASSERT_EQ(other.TryLock(m_program.Path()), TLockResult::kTaken);
   const std::string bin = m_program / "delphi/BIN/";
 
   const std::string out = m_home / "stderr.txt";
@@ -198,26 +198,75 @@ TEST_F(BatchRunner, InterruptCancelsThePreparation) {
     execl(program.c_str(), program.c_str(), "--delphi-bin", bin.c_str(), "Project1", nullptr);
     _exit(127);
   }
-  // Wait until the first unit is done and the runner waits for the second one.
   for (int i = 0; i < 500; ++i) {
-    if (ReadFile(m_program / "WorkLog.txt").find("Unit1.pas, ") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ReadFile(m_program / "WorkLog.txt").find("Waiting for another preparation") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(pid, SIGINT);
   int status = 0;
-  for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
-    if (const int fd = open(unit2.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
-      EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-      close(fd);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << ReadFile(out);
   EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(out);
   const std::string log = ReadFile(m_program / "WorkLog.txt");
   EXPECT_NE(log.find("\r\nUser cancelled...\r\n"), std::string::npos) << log;
-  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Unit3.pas"));
+  EXPECT_EQ(ReadFile(out).find("Another preparation"), std::string::npos) << ReadFile(out);
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Unit1.pas"));
   EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVFNLST.pas"));
+}
+
+TEST_F(BatchRunner, ASecondRunInTheSameProgramDirectoryWaitsThenStops) {
+  const std::string bin = m_program / "delphi/BIN/";
+  {  // While another preparation holds the workspace, the runner gives up with a message.
+    TDirectoryLock other;
+    ASSERT_EQ(other.TryLock(m_program.Path()), TLockResult::kTaken);
+    const std::string user = TreeSnapshot(m_user.Path());
+    const auto result = Run({"--delphi-bin", bin, "Project1"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Quorvex for Delphi: Another preparation is using the workspace in '" +
+                                 IncludeTrailingSeparator(m_program.Path()) + "'."),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(fs::exists(m_program / "QVTemp"));
+    EXPECT_EQ(TreeSnapshot(m_user.Path()), user);
+  }
+  // Two runs at once: each one's workspace is whole when it ends, as one run alone leaves it.
+  const StringList units = {"Unit1.pas", "Unit2.pas", "Unit3.pas", "QVFNLST.pas", "Project1.dpr"};
+  std::vector<std::thread> runs;
+  std::vector<test::TRunResult> results(2);
+  for (int k = 0; k < 2; ++k)
+    runs.emplace_back([&, k] { results[static_cast<size_t>(k)] = Run({"--delphi-bin", bin, "Project1"}); });
+  for (auto& run : runs) run.join();
+  for (const auto& result : results) EXPECT_EQ(result.exitCode, 0) << result.output;
+  for (const auto& unit : units) EXPECT_TRUE(fs::exists(m_program / ("QVTemp/" + unit))) << unit;
+}
+
+TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
+  const std::string bin = m_program / "delphi/BIN/";
+  // A FIFO that the project does not use, and a resource that is a link to an endless device.
+  ASSERT_EQ(mkfifo((m_user / "proj/Notes.pas").c_str(), 0644), 0);
+  fs::remove(m_user / "proj/Project1.res");
+  fs::create_symlink("/dev/zero", m_user / "proj/Project1.res");
+  auto result = Run({"--delphi-bin", bin, "Project1"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Notes.pas"));
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Project1.res"));
+
+  // A unit that is a FIFO fails as a missing one does, at once.
+  const std::string unit2 = m_user / "lib/Unit2.pas";
+  fs::remove(unit2);
+  ASSERT_EQ(mkfifo(unit2.c_str(), 0644), 0);
+  result = Run({"--delphi-bin", bin, "Project1"});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("Unable to find the following source file: \n\nUnit2.pas"), std::string::npos)
+      << result.output;
+
+  // A unit beyond the size limit (sparse: it takes no room) says so.
+  fs::remove(unit2);
+  WriteFile(unit2, "unit Unit2;");
+  fs::resize_file(unit2, 65 * 1024 * 1024);
+  result = Run({"--delphi-bin", bin, "Project1"});
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_NE(result.output.find("The file '" + unit2 + "' is larger than 64 MB."), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -179,6 +179,28 @@ TEST_F(FileSystem, TextFilesLoadAnyLineEndAndSaveCrLf) {
   EXPECT_THROW(SaveStringList({"a"}, m_dir / "Lib"), EFileError);
 }
 
+TEST_F(FileSystem, OnlyRegularFilesAreReadOrCopied) {
+  // Each of these would wait for a writer, or never end, if it were opened and read.
+  ASSERT_EQ(mkfifo((m_dir / "Pipe.pas").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", m_dir / "Zero.res");
+  for (const char* name : {"Pipe.pas", "Zero.res", "Dangling", "Lib"}) {
+    EXPECT_THROW(LoadFileText(m_dir / name), EFileError) << name;
+    EXPECT_FALSE(IsRegularFileAt(m_dir / name)) << name;
+    EXPECT_FALSE(IsReadableFileAt(m_dir / name)) << name;
+    EXPECT_FALSE(CopyFileTo(m_dir / name, m_outside / "copy", false)) << name;
+    EXPECT_FALSE(fs::exists(m_outside / "copy")) << name;
+  }
+  // Nor is a FIFO written through.
+  EXPECT_FALSE(CopyFileTo(m_dir / "README", m_dir / "Pipe.pas", false));
+  EXPECT_THROW(SaveFileText("x", m_dir / "Pipe.pas"), EFileError);
+  EXPECT_TRUE(IsReadableFileAt(m_dir / "README"));
+
+  // The size limit, and a file of exactly that size.
+  WriteFile(m_dir / "big.pas", std::string(100, 'x'));
+  EXPECT_THROW(LoadFileText(m_dir / "big.pas", 99), EFileTooLarge);
+  EXPECT_EQ(LoadFileText(m_dir / "big.pas", 100).size(), 100u);
+}
+
 TEST(ProgramLocation, IsTheRunningExecutable) {
   const std::string exe = ProgramExecutablePath();
   EXPECT_TRUE(FileExistsAt(exe));

@@ -101,9 +101,16 @@ TEST_F(Copying, ProjectFilesOfTheEightKindsOnly) {
     WriteFile(m_user / "proj/" + name, name);
   WriteFile(m_user / "proj/Dir.pas/inside.pas", "a directory named like a unit");
   SetReadOnly(m_user / "proj/Unit1.pas");
+  // No regular files: skipped without waiting on them or reading them for ever.
+  ASSERT_EQ(mkfifo((m_user / "proj/Pipe.pas").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", m_user / "proj/Zero.res");
+  fs::create_symlink(m_user / "proj/nowhere", m_user / "proj/Dangling.dfm");
   const std::string before = TreeSnapshot(m_user.Path());
 
   ASSERT_TRUE(m_prep.CopyProjectFiles(m_prep.m_strProjectDir, "*.*"));
+  EXPECT_EQ(m_prep.m_slWorkLog.Lines(), (StringList{"Skipped " + m_user / "proj/Dangling.dfm: not a regular file",
+                                                    "Skipped " + m_user / "proj/Pipe.pas: not a regular file",
+                                                    "Skipped " + m_user / "proj/Zero.res: not a regular file"}));
   std::string expected;
   for (const char* name : {".hidden.ini", "Logo.BMP", "Main.ico", "Project1.dof", "Project1.opt", "Project1.res",
                            "UNIT2.PAS", "Unit1.dfm", "Unit1.pas", "Unit3.Pas"})
@@ -145,8 +152,10 @@ TEST_F(Copying, SupportFilesKeepTheirPlaceBelowTheProject) {
   ASSERT_TRUE(m_prep.CopySupportFiles());
   EXPECT_EQ(Workspace(), "b.txt\n1\nb\ndata/\n0\n\ndata/img/\n0\n\ndata/img/a.bmp\n1\na\n");
   EXPECT_TRUE(OwnerWritable(m_program / "QVTemp/b.txt"));
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines(), (StringList{"Skipped support file " + proj + "data/../../escape.txt",
-                                                    "Skipped support file " + proj + "./b.txt"}));
+  EXPECT_EQ(m_prep.m_slWorkLog.Lines(),
+            (StringList{"Skipped support file " + m_user / "other/c.bmp" + ": it lies outside the project directory",
+                        "Skipped support file " + proj + "data/../../escape.txt",
+                        "Skipped support file " + proj + "./b.txt"}));
   EXPECT_TRUE(m_host.m_messages.empty());
   EXPECT_EQ(TreeSnapshot(m_user.Path()), before);
 }
@@ -174,11 +183,22 @@ TEST_F(Copying, SupportFileFailures) {
     EXPECT_EQ(Messages(), StringList{kSupportReadOnlyMessage});
     EXPECT_EQ(ReadFile(m_program / "QVTemp/data/a.bmp"), "old");
   }
-  {  // A support file that is gone.
+  // A support file that cannot be read says so, naming it.
+  fs::create_directories(proj + "dir.bmp");
+  fs::create_symlink(proj + "nowhere", proj + "dangling.bmp");
+  const struct {
+    std::string file;
+    std::string message;
+  } unreadable[] = {
+      {proj + "gone.bmp", "The support file '" + proj + "gone.bmp' does not exist."},
+      {proj + "dangling.bmp", "The support file '" + proj + "dangling.bmp' is not a regular file."},
+      {proj + "dir.bmp", "The support file '" + proj + "dir.bmp' is not a regular file."},
+  };
+  for (const auto& c : unreadable) {
     m_host.m_messages.clear();
-    m_choices.m_rsgSupportFiles = {proj + "gone.bmp"};
+    m_choices.m_rsgSupportFiles = {c.file};
     EXPECT_FALSE(m_prep.CopySupportFiles());
-    EXPECT_EQ(Messages(), StringList{"Insufficient disk space to copy files.  "});
+    EXPECT_EQ(Messages(), StringList{c.message});
   }
   EXPECT_TRUE(m_prep.WizardClosed());
 }

@@ -73,6 +73,7 @@ std::string TreeSnapshot(const std::string& dir) {
     const std::string rel = fs::relative(e.path(), dir).string();
     if (e.is_symlink()) files[rel] = "-> " + fs::read_symlink(e.path()).string();
     else if (e.is_directory()) files[rel + "/"] = "";
+    else if (!e.is_regular_file()) files[rel] = "(not a regular file)";  // a FIFO is never opened
     else files[rel] = ReadFile(e.path().string());
   }
   std::string s;
