@@ -1,9 +1,11 @@
 #include "directives/project_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
+#include "directives/conditionals.h"
 #include "instrument/lexical.h"
 #include "platform/paths.h"
 
@@ -99,9 +101,82 @@ std::optional<TPathRewrite> ReadUsesEntry(TDirectiveContext& context, const TUse
   return TPathRewrite{entry.first + q1 - 1, entry.first + q2 - 1, newPath};
 }
 
-/// Puts the run-time unit first in the clause of the first line that holds the word uses.
-/// False when no line does; interfaceLine is then the first line holding the word
-/// interface, or -1.
+void InsertLine(StringList& lines, int index, std::string line) {
+  lines.insert(lines.begin() + index, std::move(line));
+}
+
+/// Thread and memory managers: the program stops at its start when any unit that uses threads
+/// or memory is initialized before them, so they stay in front of the run-time unit.
+constexpr std::array<std::string_view, 3> kUnitsThatStandFirst{"cthreads", "cmem", "cwstring"};
+
+/// The unit an entry names, in lower case: its first word, without a closing ";".
+std::string EntryUnitName(const std::string& entry) {
+  std::string name = LowerCase(Trim(BlankChars(entry, ";")));
+  if (const int blank = Pos(" ", name)) name = Copy(name, 1, blank - 1);  // Name in 'path'
+  return name;
+}
+
+bool MustStandFirst(const std::string& unitName) {
+  return std::find(kUnitsThatStandFirst.begin(), kUnitsThatStandFirst.end(), unitName) != kUnitsThatStandFirst.end();
+}
+
+/// Where the run-time unit goes in a uses clause.
+struct TRuntimePlace {
+  int line = -1;           ///< -1: in front of every entry
+  int position = 0;        ///< the "," after which it goes, or the ";" before which it goes
+  bool endsClause = false;  ///< position is the clause's ";"
+  bool afterLine = false;   ///< after the whole line (the directive that closes a carried block)
+};
+
+/// The place of the run-time unit in the clause whose entries begin on line first: after the
+/// units that must stand first, and after a carried conditional block that holds one.
+TRuntimePlace FindRuntimePlace(const StringList& lines, int first) {
+  TRuntimePlace place;
+  int depth = 0;  // carried conditional blocks open around the entry
+  bool blockHoldsOne = false;
+  bool awaitingSeparator = false;  // the last unit that stands first has its "," on a later line
+  for (int k = first; k < static_cast<int>(lines.size()); ++k) {
+    const std::string& line = lines[static_cast<size_t>(k)];
+    if (const std::string directive = BraceDirectiveName(line); !directive.empty()) {
+      if (directive == "if" || directive == "ifdef" || directive == "ifndef" || directive == "ifopt") {
+        if (depth++ == 0) blockHoldsOne = false;
+      } else if ((directive == "endif" || directive == "ifend") && depth > 0 && --depth == 0 && blockHoldsOne) {
+        place = {k, 0, false, true};
+      }
+      continue;
+    }
+    const std::vector<TUsesEntry> entries = SplitUsesEntries(line);
+    for (size_t e = 0; e < entries.size(); ++e) {
+      const TUsesEntry& entry = entries[e];
+      const int comma = e + 1 < entries.size() ? entry.first + Length(entry.text) : 0;
+      const int semicolon = Pos(";", entry.text) > 0 ? entry.first + Pos(";", entry.text) - 1 : 0;
+      const std::string name = EntryUnitName(entry.text);
+      if (name.empty()) {
+        if (awaitingSeparator && (semicolon > 0 || comma > 0)) {
+          place = semicolon > 0 ? TRuntimePlace{k, semicolon, true, false} : TRuntimePlace{k, comma, false, false};
+          awaitingSeparator = false;
+        }
+      } else if (MustStandFirst(name)) {
+        if (depth > 0) {
+          if (semicolon > 0) return place;  // the clause ends inside the block: nothing stands after it
+          blockHoldsOne = true;
+        } else if (semicolon > 0 || comma > 0) {
+          place = semicolon > 0 ? TRuntimePlace{k, semicolon, true, false} : TRuntimePlace{k, comma, false, false};
+        } else {
+          awaitingSeparator = true;
+        }
+      } else if (depth == 0) {
+        return place;
+      }
+      if (semicolon > 0) return place;
+    }
+  }
+  return place;
+}
+
+/// Puts the run-time unit first in the clause of the first line that holds the word uses,
+/// after the units that must stand first. False when no line does; interfaceLine is then the
+/// first line holding the word interface, or -1.
 bool PutRuntimeUnitFirst(TDirectiveContext& context, StringList& lines, int& interfaceLine) {
   interfaceLine = -1;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -109,17 +184,30 @@ bool PutRuntimeUnitFirst(TDirectiveContext& context, StringList& lines, int& int
     if (interfaceLine == -1 && WordPosition("interface", l) > 0) interfaceLine = static_cast<int>(i);
     const int p = WordPosition("uses", l);
     if (p > 0) {
-      const auto next = lines.begin() + static_cast<std::ptrdiff_t>(i) + 1;
-      lines.insert(lines.insert(next, CopyFrom(l, p + 4)), "   " + context.RuntimeUnit() + ", ");
+      const int k = static_cast<int>(i);
+      InsertLine(lines, k + 1, CopyFrom(l, p + 4));
       lines[i] = TextBeforeKeyword(l, p) + "uses";
+      const std::string runtimeUnit = context.RuntimeUnit();
+      const TRuntimePlace place = FindRuntimePlace(lines, k + 1);
+      if (place.line < 0) {
+        InsertLine(lines, k + 1, "   " + runtimeUnit + ", ");
+      } else if (place.afterLine) {
+        InsertLine(lines, place.line + 1, "   " + runtimeUnit + ", ");
+      } else {
+        std::string& line = lines[static_cast<size_t>(place.line)];
+        if (place.endsClause) {
+          line = Copy(line, 1, place.position - 1) + ", " + runtimeUnit + CopyFrom(line, place.position);
+        } else {
+          const std::string rest = CopyFrom(line, place.position + 1);
+          line = Copy(line, 1, place.position);
+          InsertLine(lines, place.line + 1, "   " + runtimeUnit + ", ");
+          if (!IsBlank(rest)) InsertLine(lines, place.line + 2, rest);
+        }
+      }
       return true;
     }
   }
   return false;
-}
-
-void InsertLine(StringList& lines, int index, std::string line) {
-  lines.insert(lines.begin() + index, std::move(line));
 }
 
 }  // namespace

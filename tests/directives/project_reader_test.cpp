@@ -233,6 +233,35 @@ TEST(AddRuntimeUnitToUses, PutsTheRuntimeUnitFirstOrAddsAClause) {
               });
 }
 
+TEST(AddRuntimeUnitToUses, PutsTheRuntimeUnitAfterTheUnitsThatMustStandFirst) {
+  ExpectAdded(AddRuntimeUnitToUses,
+              {
+                  {"one line", {"uses cthreads, Classes;"}, {"uses", " cthreads,", "   QVCPU32, ", " Classes;"}},
+                  {"a line each",
+                   {"uses", "  cthreads,", "  cmem,", "  Classes;"},
+                   {"uses", "", "  cthreads,", "  cmem,", "   QVCPU32, ", "  Classes;"}},
+                  {"letter case and an explicit path",
+                   {"uses CThreads in 'cthreads.pp', SysUtils;"},
+                   {"uses", " CThreads in 'cthreads.pp',", "   QVCPU32, ", " SysUtils;"}},
+                  {"the only unit", {"uses cwstring;"}, {"uses", " cwstring, QVCPU32;"}},
+                  {"the separator on a later line",
+                   {"uses", "  cthreads", "  ,", "  Classes;"},
+                   {"uses", "", "  cthreads", "  ,", "   QVCPU32, ", "  Classes;"}},
+                  {"in a carried block",
+                   {"uses", "{$IF defined(UNIX)}", "  cthreads,", "{$IFEND}", "  Classes;"},
+                   {"uses", "", "{$IF defined(UNIX)}", "  cthreads,", "{$IFEND}", "   QVCPU32, ", "  Classes;"}},
+                  {"in a carried block with another branch",
+                   {"uses", "{$IF defined(UNIX)}", "  cthreads,", "{$ELSE}", "  Windows,", "{$IFEND}", "  Classes;"},
+                   {"uses", "", "{$IF defined(UNIX)}", "  cthreads,", "{$ELSE}", "  Windows,", "{$IFEND}",
+                    "   QVCPU32, ", "  Classes;"}},
+                  {"a carried block without one goes after the run-time unit",
+                   {"uses", "{$IFOPT D+}", "  Debugger,", "{$ENDIF}", "  Classes;"},
+                   {"uses", "   QVCPU32, ", "", "{$IFOPT D+}", "  Debugger,", "{$ENDIF}", "  Classes;"}},
+                  {"only leading units count", {"uses Classes, cthreads;"}, {"uses", "   QVCPU32, ", " Classes, cthreads;"}},
+                  {"a unit whose name begins like one", {"uses cthreadsx, A;"}, {"uses", "   QVCPU32, ", " cthreadsx, A;"}},
+              });
+}
+
 TEST(AddRuntimeUnitToProjectUses, AddsAClauseAfterTheHeadingWhenThereIsNone) {
   ExpectAdded(AddRuntimeUnitToProjectUses,
               {

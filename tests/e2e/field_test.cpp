@@ -136,6 +136,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Vectors.dpr",
      .hits = {{"TPoint3.Sum", 1}, {"TVec.Add", 2}, {"TVec.Create", 5}, {"TVec.Length2", 2}, {"TVec.Scale", 1},
               {"TVec.Zero", 1}}},
+    {.dir = "threads", .project = "Workers.dpr", .hits = {{"Square", 20}, {"TSummer.Create", 2}, {"TSummer.Execute", 2}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "interface_first_line",
      .project = "Cubes.dpr",
