@@ -132,14 +132,30 @@ struct TLevel {
   bool enclosingActive;
   /// A block the compiler decides ($IFOPT, $IF): its directive lines stay and invert nothing.
   bool carried;
+  /// The compiler takes this branch as far as is known here: only there do $DEFINE, $UNDEF
+  /// and switch directives count. Both branches of a carried block left undecided are live.
+  bool live;
+  bool enclosingLive;
+  bool decided;  ///< a carried block whose condition is known here
 };
 
-void ResolveLevels(TResolution& resolution, std::string& defines, bool active, bool enclosingActive) {
-  std::vector<TLevel> levels{{active, enclosingActive, false}};
+/// The condition of a carried block, when the state known here decides it: $IFOPT by the
+/// switch state; an $IF expression is left to the compiler.
+std::optional<bool> CarriedCondition(const std::string& name, const std::string& line, const std::string&,
+                                     const TSwitchState& switches) {
+  std::string argument;
+  if (name == "ifopt" && MatchDirective(name, line, argument)) return switches.Holds(argument);
+  return std::nullopt;
+}
+
+void ResolveLevels(TResolution& resolution, std::string& defines, TSwitchState& switches, bool active,
+                   bool enclosingActive) {
+  std::vector<TLevel> levels{{active, enclosingActive, false, true, true, false}};
   while (resolution.HasLine()) {
     TLevel& level = levels.back();
     const std::string& line = resolution.Current();
     const std::string name = line.find('$') == std::string::npos ? std::string() : BraceDirectiveName(line);
+    const bool counts = level.active && level.live;
     std::string argument;
     if (name.empty()) {
       resolution.KeepIf(level.active);
@@ -151,7 +167,7 @@ void ResolveLevels(TResolution& resolution, std::string& defines, bool active, b
         resolution.Remove();
     } else if (name == "define" || name == "undef") {
       MatchDirective(name, line, argument);
-      if (level.active) (name == "define" ? DefineSymbol : UndefineSymbol)(argument, defines);
+      if (counts) (name == "define" ? DefineSymbol : UndefineSymbol)(argument, defines);
       resolution.KeepIf(level.active);
     } else if (name == "else" && !level.carried) {
       resolution.Remove();
@@ -164,15 +180,21 @@ void ResolveLevels(TResolution& resolution, std::string& defines, bool active, b
       MatchDirective(name, line, argument);
       resolution.Remove();
       const bool condition = IsSymbolDefined(argument, defines) == (name == "ifdef");
-      levels.push_back({condition && level.active, level.active, false});
+      levels.push_back({condition && level.active, level.active, false, level.live, level.live, false});
     } else if (name == "ifopt" || name == "if") {
-      const bool keep = level.active;
-      resolution.KeepIf(keep);
-      levels.push_back({keep, keep, true});
+      const std::optional<bool> condition = CarriedCondition(name, line, defines, switches);
+      const TLevel carried{level.active, level.active, true, level.live && condition.value_or(true), level.live,
+                           condition.has_value()};
+      resolution.KeepIf(level.active);
+      levels.push_back(carried);
+    } else if (level.carried && name == "else") {
+      if (level.decided) level.live = level.enclosingLive && !level.live;
+      resolution.KeepIf(level.active);
     } else if (level.carried && (name == "endif" || name == "ifend")) {
       resolution.KeepIf(level.active);
       levels.pop_back();
     } else {
+      if (counts) switches.ApplyDirective(line);
       resolution.KeepIf(level.active);
     }
   }
@@ -188,6 +210,85 @@ static std::optional<std::string> DirectiveText(std::string_view line) {
   s = Trim(CopyFrom(s, 2));
   if (!StartsWith(s, "$")) return std::nullopt;
   return Trim(CopyFrom(s, 2));
+}
+
+namespace {
+
+/// The single-letter switch that a long switch name stands for.
+constexpr std::pair<std::string_view, char> kLongSwitchNames[] = {
+    {"align", 'a'},          {"booleval", 'b'},     {"assertions", 'c'},     {"debuginfo", 'd'},
+    {"longstrings", 'h'},    {"iochecks", 'i'},     {"writeableconst", 'j'}, {"localsymbols", 'l'},
+    {"typeinfo", 'm'},       {"optimization", 'o'}, {"openstrings", 'p'},    {"overflowchecks", 'q'},
+    {"rangechecks", 'r'},    {"stackchecks", 's'},  {"typedaddress", 't'},   {"safedivide", 'u'},
+    {"varstringchecks", 'v'}, {"stackframes", 'w'}, {"extendedsyntax", 'x'}, {"referenceinfo", 'y'},
+};
+
+/// A new project's switches in each version, as its option dialog shows them.
+constexpr std::string_view kDelphi1Switches = "A+,B-,D+,F-,G+,I+,K+,L+,N+,P+,Q-,R-,S+,T-,V+,W-,X+,Y+";
+constexpr std::string_view kDelphi2Switches = "A+,B-,C+,D+,E-,F-,G+,H+,I+,J+,K-,L+,M-,N+,O+,P+,Q-,R-,S-,T-,U-,V+,W-,X+,Y-";
+
+bool IsLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+/// "r+" as the letter and the sign; false for anything else.
+bool ReadLetterSwitch(std::string_view word, char& letter, bool& on) {
+  if (word.size() != 2 || !IsLetter(word[0]) || (word[1] != '+' && word[1] != '-')) return false;
+  letter = word[0];
+  on = word[1] == '+';
+  return true;
+}
+
+/// One item of a switch list ("r+", "rangechecks on", "r+ with a remark"): its letter and state.
+bool ReadSwitchItem(const std::string& item, char& letter, bool& on) {
+  const int blank = Pos(" ", item);
+  const std::string first = blank > 0 ? Copy(item, 1, blank - 1) : item;
+  if (ReadLetterSwitch(first, letter, on)) return true;
+  const std::string value = blank > 0 ? Trim(CopyFrom(item, blank + 1)) : std::string();
+  if (value != "on" && value != "off") return false;
+  for (const auto& [name, switchLetter] : kLongSwitchNames) {
+    if (first == name) {
+      letter = switchLetter;
+      on = value == "on";
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TSwitchState TSwitchState::Defaults(bool is32Bit) {
+  TSwitchState state;
+  state.Apply(is32Bit ? kDelphi2Switches : kDelphi1Switches);
+  return state;
+}
+
+bool TSwitchState::Apply(std::string_view text) {
+  std::string rest = Trim(LowerCase(text));
+  if (EndsWith(rest, "}")) rest = Trim(Copy(rest, 1, Length(rest) - 1));
+  std::vector<std::pair<char, bool>> items;
+  for (std::string item : SplitLines(ReplaceAll(rest, ",", "\n"))) {
+    char letter = 0;
+    bool on = false;
+    if (!ReadSwitchItem(Trim(item), letter, on)) return false;
+    items.emplace_back(letter, on);
+  }
+  if (items.empty()) return false;
+  for (const auto& [letter, on] : items) m_switches[static_cast<size_t>(letter - 'a')] = on ? TSwitch::kOn : TSwitch::kOff;
+  return true;
+}
+
+bool TSwitchState::ApplyDirective(std::string_view line) {
+  const std::optional<std::string> text = DirectiveText(line);
+  return text && Apply(*text);
+}
+
+std::optional<bool> TSwitchState::Holds(std::string_view argument) const {
+  char letter = 0;
+  bool on = false;
+  if (!ReadLetterSwitch(LowerCase(Trim(argument)), letter, on)) return std::nullopt;
+  const TSwitch state = m_switches[static_cast<size_t>(letter - 'a')];
+  if (state == TSwitch::kUnknown) return std::nullopt;
+  return (state == TSwitch::kOn) == on;
 }
 
 std::string BraceDirectiveName(std::string_view line) {
@@ -237,10 +338,10 @@ void UndefineSymbol(std::string_view symbol, std::string& defines) {
 }
 
 void ResolveConditionals(TDirectiveContext& context, const std::string& path, StringList& lines, int& index,
-                         std::string& defines, bool active, bool enclosingActive) {
+                         std::string& defines, TSwitchState& switches, bool active, bool enclosingActive) {
   TResolution resolution(context, path, lines, index);
   try {
-    ResolveLevels(resolution, defines, active, enclosingActive);
+    ResolveLevels(resolution, defines, switches, active, enclosingActive);
   } catch (...) {
     index = resolution.Finish(lines);
     throw;
@@ -266,7 +367,7 @@ void RewriteLinkDirectives(TDirectiveContext& context, StringList& lines, const 
 }
 
 void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::string& path, std::string defines,
-                     bool isInclude) {
+                     bool isInclude, TSwitchState switches) {
   std::string text = StripComments(context, lines);
   if (context.Cancelled()) return;
   text = BlankChars(text, "\t\v\f");
@@ -274,7 +375,7 @@ void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::s
   SplitDirectiveLines(lines);
   if (isInclude) return;
   int index = 0;
-  ResolveConditionals(context, path, lines, index, defines, true, true);
+  ResolveConditionals(context, path, lines, index, defines, switches, true, true);
   RewriteLinkDirectives(context, lines, path, {"$L", "$LINK"});
 }
 

@@ -2,6 +2,8 @@
 /// Conditional compilation, include files and link directives: a file's lines reduced to the
 /// text the compiler will see for the project's symbols.
 
+#include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,16 +20,38 @@ class EIncludeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The single-letter compiler switches as the compiler sees them at one point of a file:
+/// each on, off or unknown (no switch of the version, or nothing said about it).
+class TSwitchState {
+ public:
+  /// The defaults of a new project of the chosen Delphi version.
+  static TSwitchState Defaults(bool is32Bit);
+  /// Applies a switch list such as "R+,Q-" or "RANGECHECKS ON" (a switch directive's text
+  /// after the "$"), case ignored. Text that is no such list changes nothing; returns whether
+  /// it was one.
+  bool Apply(std::string_view text);
+  /// Applies the brace-form directive line when it is a switch directive ({$R-,Q+}).
+  bool ApplyDirective(std::string_view line);
+  /// Whether $IFOPT's argument ("R+", "q-") holds; nothing when the switch is unknown.
+  std::optional<bool> Holds(std::string_view argument) const;
+
+ private:
+  enum class TSwitch : char { kUnknown, kOff, kOn };
+  std::array<TSwitch, 26> m_switches{};
+};
+
 /// Comments removed, lines re-split, then (unless isInclude) conditionals resolved, include
-/// files expanded and link directives rewritten. defines is ";" + lower-case symbols + ";".
-/// Raises EIncludeError when an include file cannot be expanded.
+/// files expanded and link directives rewritten. defines is ";" + lower-case symbols + ";";
+/// switches the state the file starts with. Raises EIncludeError when an include file cannot
+/// be expanded.
 void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::string& path, std::string defines,
-                     bool isInclude);
+                     bool isInclude, TSwitchState switches = {});
 
 /// One block level from line index on, nested levels recursively; index ends on the line
-/// after the level's $ENDIF (or past the last line).
+/// after the level's $ENDIF (or past the last line). The switch directives met on the way
+/// change switches.
 void ResolveConditionals(TDirectiveContext& context, const std::string& path, StringList& lines, int& index,
-                         std::string& defines, bool active, bool enclosingActive);
+                         std::string& defines, TSwitchState& switches, bool active, bool enclosingActive);
 
 /// True when line is the brace-form directive (name followed by a blank or "}"); argument is
 /// its lower-case first word, or its quoted text.

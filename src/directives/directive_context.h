@@ -20,6 +20,8 @@ class TDirectiveContext : public TInstrumentContext {
   virtual void LoadTextLines(StringList& list, const std::string& fileName) = 0;
 
   virtual std::string Conditionals() const = 0;  ///< m_strConditionals
+  /// The option file's switches as a list such as "A+,B-" (m_strCompilerSwitches).
+  virtual std::string CompilerSwitches() const = 0;
   virtual std::string RuntimeUnit() const = 0;   ///< m_strRuntimeUnit
   virtual std::string ProjectDir() const = 0;    ///< m_strProjectDir
 };

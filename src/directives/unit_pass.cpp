@@ -30,7 +30,10 @@ void PreprocessSource(TDirectiveContext& context, StringList& lines, const std::
   for (const char* symbol : context.Is32Bit() ? kDelphi2Symbols : kDelphi1Symbols)
     if (!IsSymbolDefined(symbol, optionSymbols)) defines += std::string(";") + symbol;
   defines += optionSymbols;
-  PreprocessLines(context, lines, path, defines, false);
+  // Each file starts from the version's switches as the option file sets them.
+  TSwitchState switches = TSwitchState::Defaults(context.Is32Bit());
+  switches.Apply(context.CompilerSwitches());
+  PreprocessLines(context, lines, path, defines, false, switches);
 }
 
 bool PrepareUnit(TDirectiveContext& context, const std::string& unitPath) {

@@ -15,10 +15,23 @@ std::string WithoutBlanks(const std::string& s) {
   return r;
 }
 
+/// The [Compiler] section's letter keys that say 0 or 1, as a switch list ("A+,B-").
+std::string CompilerSwitchList(const std::string& optionFile) {
+  std::string list;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string value = ReadPrivateProfileString("Compiler", std::string(1, letter), "", optionFile);
+    if (value != "0" && value != "1") continue;
+    if (!list.empty()) list += ",";
+    list += std::string(1, letter) + (value == "1" ? "+" : "-");
+  }
+  return list;
+}
+
 }  // namespace
 
 void TPreparation::ReadOptionFile(const std::string& projectPath) {
   m_strSearchPath.clear();
+  m_strCompilerSwitches.clear();
   m_strOptionFile = ChangeFileExt(projectPath, m_b32Bit ? ".dof" : ".opt");
   if (!FileFound(m_strOptionFile)) {
     WriteWorkLog("No option file was processed.");
@@ -26,6 +39,7 @@ void TPreparation::ReadOptionFile(const std::string& projectPath) {
   }
   m_strSearchPath = Trim(ReadPrivateProfileString("Directories", "SearchPath", "", m_strOptionFile));
   m_strConditionals = WithoutBlanks(ReadPrivateProfileString("Directories", "Conditionals", "", m_strOptionFile));
+  m_strCompilerSwitches = CompilerSwitchList(m_strOptionFile);
   m_strUnitAliases = WithoutBlanks(ReadPrivateProfileString("Compiler", "UnitAliases", "", m_strOptionFile));
   WriteWorkLog("SearchPath=" + m_strSearchPath);
   WriteWorkLog("UnitAliases=" + m_strUnitAliases);

@@ -38,6 +38,8 @@ class TPreparation : public TDirectiveContext {
   std::string m_strOptionFile;
   std::string m_strSearchPath;
   std::string m_strConditionals;
+  /// The option file's [Compiler] switch letters as a switch list ("A+,B-"), empty without one.
+  std::string m_strCompilerSwitches;
   std::string m_strUnitAliases;
   StringList m_slAliasNames;
   StringList m_slAliasTargets;
@@ -126,6 +128,7 @@ class TPreparation : public TDirectiveContext {
   bool IncludeUncalledFuncs() const override { return m_choices.m_cbIncludeUncalledFuncs; }
   bool OverwriteFile() const override { return m_choices.m_rbOverwriteFile; }
   std::string Conditionals() const override { return m_strConditionals; }
+  std::string CompilerSwitches() const override { return m_strCompilerSwitches; }
   std::string RuntimeUnit() const override { return m_strRuntimeUnit; }
   std::string ProjectDir() const override { return m_strProjectDir; }
 

@@ -141,6 +141,86 @@ INSTANTIATE_TEST_SUITE_P(
                      {"x := 1; ", " y := 3; ", " z := 4;", "w;"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SwitchStateTest, DefaultsThenOptionFileThenDirectives) {
+  struct TCase {
+    bool is32Bit;
+    const char* optionSwitches;
+    StringList directives;
+    const char* ifopt;
+    int holds;  ///< 1, 0, or -1 when the state cannot tell
+  };
+  const TCase cases[] = {
+      {true, "", {}, "R+", 0},
+      {true, "", {}, "r-", 1},
+      {true, "", {}, "H+", 1},
+      {false, "", {}, "H+", -1},  // no long strings in the 16-bit version
+      {false, "", {}, "S+", 1},
+      {true, "R+,Q+", {}, "R+", 1},
+      {true, "R+", {"{$R-}"}, "R+", 0},
+      {true, "", {"{$R-,Q+}"}, "Q+", 1},
+      {true, "", {"{ $R+ , Q+ }"}, "R+", 1},
+      {true, "", {"{$RANGECHECKS ON}"}, "R+", 1},
+      {true, "", {"{$OverflowChecks On}", "{$IOCHECKS OFF}"}, "Q+", 1},
+      {true, "", {"{$IOCHECKS OFF}"}, "I-", 1},
+      {true, "", {"{$R+ range checks while testing}"}, "R+", 1},
+      {true, "", {"{$R+}", "{$R-}", "{$R+}"}, "R+", 1},
+      // No switch directive: a resource, memory sizes, an include, a broken list.
+      {true, "", {"{$R *.RES}"}, "R+", 0},
+      {true, "", {"{$M 16384,0}"}, "M-", 1},
+      {true, "", {"{$I defs.inc}"}, "I+", 1},
+      {true, "", {"{$R+,Q}"}, "R+", 0},
+      {true, "", {"{$RANGECHECKS}"}, "R+", 0},
+      {true, "", {"x := 1; {$R+}"}, "R+", 0},
+      // What the state cannot tell.
+      {true, "", {}, "Z+", -1},
+      {true, "", {}, "R", -1},
+      {true, "", {}, "", -1},
+  };
+  for (const TCase& c : cases) {
+    TSwitchState state = TSwitchState::Defaults(c.is32Bit);
+    state.Apply(c.optionSwitches);
+    for (const std::string& line : c.directives) state.ApplyDirective(line);
+    const std::optional<bool> holds = state.Holds(c.ifopt);
+    EXPECT_EQ(holds.has_value() ? int(*holds) : -1, c.holds)
+        << c.ifopt << " after " << c.optionSwitches << " " << (c.directives.empty() ? "" : c.directives.back());
+  }
+}
+
+TEST(SwitchStateTest, DecidesTheDefinesOfAnIfoptBlock) {
+  struct TCase {
+    const char* name;
+    StringList lines;
+    StringList kept;  ///< of the lines that say which symbols were defined at the end
+    bool carried = true;  ///< the lines stay in the copy
+  };
+  const StringList probe{"{$IFDEF A}", "a;", "{$ENDIF}", "{$IFDEF B}", "b;", "{$ENDIF}"};
+  const TCase cases[] = {
+      {"OffByDefault", {"{$IFOPT R+}", "{$DEFINE A}", "{$ENDIF}"}, {}},
+      {"ElseBranch", {"{$IFOPT R+}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"b;"}},
+      {"SwitchedOnBefore", {"{$R+}", "{$IFOPT R+}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"a;"}},
+      {"LongName", {"{$RANGECHECKS ON}", "{$IFOPT R-}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"b;"}},
+      {"UndefInTheOtherBranch", {"{$DEFINE A}", "{$IFOPT I+}", "{$ELSE}", "{$UNDEF A}", "{$ENDIF}"}, {"a;"}},
+      // A switch directive in the branch not taken switches nothing.
+      {"SwitchInBranchNotTaken", {"{$IFOPT R+}", "{$Q+}", "{$ENDIF}", "{$IFOPT Q+}", "{$DEFINE A}", "{$ENDIF}"}, {}},
+      {"Nested",
+       {"{$IFOPT R-}", "{$IFOPT Q+}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}", "{$ELSE}", "{$DEFINE A}",
+        "{$ENDIF}"},
+       {"b;"}},
+      {"InsideIfdefNotTaken", {"{$IFDEF NONE}", "{$IFOPT R-}", "{$DEFINE A}", "{$ENDIF}", "{$ENDIF}"}, {}, false},
+      // A switch the state does not know: both branches count, as for an $IF.
+      {"UnknownSwitch", {"{$IFOPT Z+}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"a;", "b;"}},
+  };
+  for (const TCase& c : cases) {
+    test::TestContext context;
+    StringList lines = c.lines;
+    lines.insert(lines.end(), probe.begin(), probe.end());
+    PreprocessLines(context, lines, "/nowhere/Unit1.pas", ";;", false, TSwitchState::Defaults(true));
+    StringList expected = c.carried ? c.lines : StringList{};  // $IFOPT blocks are carried unchanged
+    expected.insert(expected.end(), c.kept.begin(), c.kept.end());
+    EXPECT_EQ(lines, expected) << c.name;
+  }
+}
+
 class IncludeTest : public ::testing::Test {
  protected:
   void SetUp() override { m_context.m_strProjectDir = m_dir.Path(); }

@@ -218,5 +218,27 @@ TEST(PreprocessSource, StartsFromThePredefinedAndTheOptionFileSymbols) {
   }
 }
 
+TEST(PreprocessSource, StartsFromTheVersionsSwitchesAsTheOptionFileSetsThem) {
+  struct TCase {
+    bool is32Bit;
+    const char* optionSwitches;
+    const char* ifopt;
+    bool taken;
+  };
+  const TCase cases[] = {
+      {true, "", "R+", false}, {true, "R+", "R+", true}, {true, "R+,Q+", "Q-", false},
+      {false, "", "S+", true}, {true, "", "S+", false}, {false, "S-", "S+", false},
+  };
+  for (const TCase& c : cases) {
+    test::TestContext ctx;
+    ctx.m_b32Bit = c.is32Bit;
+    ctx.m_strCompilerSwitches = c.optionSwitches;
+    StringList lines{"{$IFOPT " + std::string(c.ifopt) + "}", "{$DEFINE TAKEN}", "{$ENDIF}", "{$IFDEF TAKEN}",
+                     "taken;", "{$ENDIF}"};
+    PreprocessSource(ctx, lines, "/nowhere/Unit1.pas");
+    EXPECT_EQ(lines.back() == "taken;", c.taken) << c.ifopt << " with " << c.optionSwitches;
+  }
+}
+
 }  // namespace
 }  // namespace qv

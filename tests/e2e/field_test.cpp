@@ -86,6 +86,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "halt_else", .project = "Limit.dpr", .hits = {{"Failed", 2}, {"Grow", 3}}, .exitCode = 2},
     {.dir = "halt_nextline", .project = "Stopper.dpr", .hits = {{"Advance", 3}}, .exitCode = 7},
     {.dir = "halt_unit", .project = "Shutdown.dpr", .hits = {{"Stop", 1}, {"Work", 2}}, .exitCode = 5},
+    {.dir = "ifopt_defines", .project = "Checked.dpr", .hits = {{"Narrow", 1}}},  // $DEFINE under $IFOPT
     {.dir = "halt_else_branch", .project = "Verdict.dpr", .hits = {{"Score", 2}}},
     // Halts that never run, in routines called thousands of times: one dump, by the Halt that runs.
     {.dir = "halt_in_place", .project = "Gate.dpr", .hits = {{"Check", 5000}, {"Kind", 30}, {"Parse", 1}}, .exitCode = 3},

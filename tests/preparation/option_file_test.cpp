@@ -33,7 +33,7 @@ class OptionFile : public ::testing::Test {
 
 TEST_F(OptionFile, ReadsTheKeysOfTheVersionsOptionFile) {
   WriteFile(m_proj + "PROJECT1.DOF",
-            "[Compiler]\r\nUnitAliases= WinTypes = Windows ; WinProcs=Windows;Junk \r\n"
+            "[Compiler]\r\nA=1\r\nq=0\r\nR= 1 \r\nZ=4\r\nB=x\r\nUnitAliases= WinTypes = Windows ; WinProcs=Windows;Junk \r\n"
             "[Directories]\r\nSearchPath= ..\\Lib;D:\\Common \r\nConditionals= DEBUG ;\t\v\fTRACE \r\n");
   WriteFile(m_proj + "Project1.opt", "[Directories]\r\nSearchPath=..\\Lib16\r\n");
   m_prep.m_strSearchPath = "stale";
@@ -41,6 +41,7 @@ TEST_F(OptionFile, ReadsTheKeysOfTheVersionsOptionFile) {
   EXPECT_EQ(m_prep.m_strOptionFile, m_proj + "Project1.dof");
   EXPECT_EQ(m_prep.m_strSearchPath, "..\\Lib;D:\\Common");
   EXPECT_EQ(m_prep.m_strConditionals, "DEBUG;TRACE");
+  EXPECT_EQ(m_prep.m_strCompilerSwitches, "A+,Q-,R+");  // only the letters that say 0 or 1
   EXPECT_EQ(m_prep.m_strUnitAliases, "WinTypes=Windows;WinProcs=Windows;Junk");
   EXPECT_EQ(m_prep.m_slAliasNames, (StringList{"WinTypes", "WinProcs"}));
   EXPECT_EQ(m_prep.m_slAliasTargets, (StringList{"Windows", "Windows"}));
@@ -54,6 +55,7 @@ TEST_F(OptionFile, ReadsTheKeysOfTheVersionsOptionFile) {
   EXPECT_EQ(prep16.m_strOptionFile, m_proj + "Project1.opt");
   EXPECT_EQ(prep16.m_strSearchPath, "..\\Lib16");
   EXPECT_EQ(prep16.m_strConditionals, "");
+  EXPECT_EQ(prep16.m_strCompilerSwitches, "");
 }
 
 TEST_F(OptionFile, MissingOptionFileLeavesEverythingEmpty) {

@@ -46,6 +46,7 @@ class TestContext : public TDirectiveContext {
   std::string SourceFilePath(const std::string& name) const override;
   void LoadTextLines(StringList& list, const std::string& fileName) override;
   std::string Conditionals() const override { return m_strConditionals; }
+  std::string CompilerSwitches() const override { return m_strCompilerSwitches; }
   std::string RuntimeUnit() const override { return m_strRuntimeUnit; }
   std::string ProjectDir() const override { return m_strProjectDir; }
 
@@ -68,6 +69,7 @@ class TestContext : public TDirectiveContext {
   bool m_bUncalled = true;
   bool m_bOverwrite = false;
   std::string m_strConditionals;
+  std::string m_strCompilerSwitches;
   std::string m_strRuntimeUnit = "QVCPU32";
   std::string m_strProjectDir;    ///< ends in '/'
   std::string m_strWorkspaceDir;  ///< ends in '/'
