@@ -1,0 +1,328 @@
+#include "results/results_file.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/file_system.h"
+#include "platform/strings.h"
+
+namespace qv {
+
+const std::vector<std::string> kSortOrderNames = {
+    "Function Time Only (Minus Called Functions)", "Function + Child Time", "Function Hit Count",
+    "Function Name", "Average Time Per Function Call"};
+
+std::string TResultsDump::Label(size_t index) const {
+  const std::string run = "Run " + IntToStr(static_cast<long long>(index + 1));
+  return Written.empty() ? run : run + " (" + Written + ")";
+}
+
+namespace {
+
+constexpr std::string_view kTitle = "Quorvex profile results";
+constexpr std::string_view kBreakdownTitle = "Breakdown of called routines";
+
+/// What a numeric column holds, by its title.
+enum class TColumn { Count, Own, Total, PerCall, Share, Other };
+
+TColumn ColumnOf(const std::string& title) {
+  if (title == "Hits" || title == "Calls") return TColumn::Count;
+  if (title == "Own (us)") return TColumn::Own;
+  if (title == "Own+callees (us)") return TColumn::Total;
+  if (title == "Per call (us)") return TColumn::PerCall;
+  if (title == "Share (%)") return TColumn::Share;
+  return TColumn::Other;
+}
+
+/// The titles of a column header line: the cells stand apart by two blanks or more, a title
+/// holds single blanks. The first one names the routine column.
+std::vector<std::string> ColumnTitles(const std::string& line) {
+  std::vector<std::string> titles;
+  std::string cell;
+  int blanks = 0;
+  for (char c : line) {
+    if (c == ' ') {
+      ++blanks;
+      continue;
+    }
+    if (blanks >= 2 && !cell.empty()) {
+      titles.push_back(cell);
+      cell.clear();
+    } else if (blanks == 1 && !cell.empty()) {
+      cell += ' ';
+    }
+    blanks = 0;
+    cell += c;
+  }
+  if (!cell.empty()) titles.push_back(cell);
+  return titles;
+}
+
+bool ParseNumber(const std::string& word, double& value) {
+  const char* end = word.data() + word.size();
+  const auto [p, ec] = std::from_chars(word.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) <= ' ') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  if (!w.empty()) words.push_back(w);
+  return words;
+}
+
+/// A line of a table: a routine name followed by one number per numeric column.
+struct TTableLine {
+  std::string Name;
+  long long Count = 0;
+  double Own = 0, Total = 0, PerCall = 0, Share = 0;
+};
+
+class TResultsReader {
+ public:
+  explicit TResultsReader(std::string_view text) : m_lines(SplitLines(text)) {}
+
+  TResultsFile Read() {
+    for (m_line = 1; m_line <= static_cast<int>(m_lines.size()); ++m_line) {
+      if (!Step(m_lines[static_cast<size_t>(m_line - 1)])) return Failed();
+    }
+    if (m_state == kHeader || m_state == kTableHead || m_state == kDashes || m_state == kBreakdownHead) {
+      m_line = static_cast<int>(m_lines.size());
+      Fail("the file ends inside the dump that begins on line " + IntToStr(Dump().FirstLine));
+      return Failed();
+    }
+    return m_file;
+  }
+
+ private:
+  enum TState { kOutside, kHeader, kTableHead, kDashes, kRows, kAfterTable, kBreakdownHead, kBreakdown };
+
+  TResultsDump& Dump() { return m_file.Dumps.back(); }
+
+  bool Fail(const std::string& message) {
+    m_file.ErrorLine = m_line;
+    m_file.Error = "line " + IntToStr(m_line) + ": " + message;
+    return false;
+  }
+
+  /// The dump being read is incomplete and left out; those before it stay.
+  TResultsFile Failed() {
+    if (m_inDump) m_file.Dumps.pop_back();
+    return m_file;
+  }
+
+  void BeginDump() {
+    m_file.Dumps.emplace_back();
+    Dump().FirstLine = m_line;
+    m_inDump = true;
+    m_state = kHeader;
+  }
+
+  bool Step(const std::string& raw) {
+    const std::string line = TrimRight(raw);
+    switch (m_state) {
+      case kOutside:
+        if (line.empty()) return true;
+        if (line == kTitle) {
+          BeginDump();
+          return true;
+        }
+        return Fail(m_file.Dumps.empty() ? "not a Quorvex profile results file (it should begin with \"" +
+                                               std::string(kTitle) + "\")"
+                                         : "expected \"" + std::string(kTitle) + "\" or an empty line");
+      case kHeader:
+        if (line.empty()) {
+          m_state = kTableHead;
+          return true;
+        }
+        return HeaderLine(line);
+      case kTableHead:
+        if (!StartsWith(line, "Routine")) return Fail("expected the table's column titles");
+        return Columns(line, m_rowColumns, kDashes);
+      case kDashes:
+        if (line.empty() || line.find_first_not_of('-') != std::string::npos)
+          return Fail("expected the line of dashes under the column titles");
+        m_state = kRows;
+        return true;
+      case kRows:
+        if (line == kTitle) {
+          BeginDump();
+          return true;
+        }
+        if (line.empty()) {
+          m_state = kAfterTable;
+          return true;
+        }
+        return RoutineRow(line);
+      case kAfterTable:
+        if (line.empty()) return true;
+        if (line == kBreakdownTitle) {
+          Dump().HasBreakdown = true;
+          m_state = kBreakdownHead;
+          return true;
+        }
+        if (line == kTitle) {
+          BeginDump();
+          return true;
+        }
+        return Fail("expected \"" + std::string(kBreakdownTitle) + "\", \"" + std::string(kTitle) +
+                    "\" or an empty line");
+      case kBreakdownHead:
+        if (!StartsWith(line, "Routine")) return Fail("expected the breakdown's column titles");
+        return Columns(line, m_callColumns, kBreakdown);
+      case kBreakdown:
+        if (line == kTitle) {
+          BeginDump();
+          return true;
+        }
+        if (line.empty()) {
+          m_state = kOutside;
+          m_inDump = false;
+          return true;
+        }
+        return BreakdownLine(line);
+    }
+    return true;
+  }
+
+  bool HeaderLine(const std::string& line) {
+    TResultsDump& d = Dump();
+    const auto value = [&](std::string_view label) { return Trim(CopyFrom(line, Length(label) + 1)); };
+    if (StartsWith(line, "Program:")) {
+      d.Program = value("Program:");
+    } else if (StartsWith(line, "Written:")) {
+      d.Written = value("Written:");
+    } else if (StartsWith(line, "Sort order:")) {
+      d.SortOrder = value("Sort order:");
+      for (size_t k = 0; k < kSortOrderNames.size(); ++k)
+        if (kSortOrderNames[k] == d.SortOrder) d.SortMode = static_cast<int>(k);
+    } else if (StartsWith(line, "Total time:")) {
+      // "<time> us in <calls> calls of <routines> routines"
+      const auto w = Words(value("Total time:"));
+      double time = 0, calls = 0, routines = 0;
+      if (w.size() < 7 || !ParseNumber(w[0], time) || !ParseNumber(w[3], calls) || !ParseNumber(w[6], routines))
+        return Fail("the total time cannot be read: \"" + line + "\"");
+      d.TotalTime = time;
+      d.TotalCalls = static_cast<long long>(calls);
+      d.RoutinesRun = static_cast<long long>(routines);
+    } else {
+      d.Notes.push_back(line);
+    }
+    return true;
+  }
+
+  bool Columns(const std::string& line, std::vector<TColumn>& columns, TState next) {
+    const auto titles = ColumnTitles(line);
+    columns.clear();
+    bool count = false, own = false;
+    for (size_t k = 1; k < titles.size(); ++k) {
+      columns.push_back(ColumnOf(titles[k]));
+      count = count || columns.back() == TColumn::Count;
+      own = own || columns.back() == TColumn::Own;
+    }
+    if (!count || !own) return Fail("the column titles name no count or no own time: \"" + line + "\"");
+    m_state = next;
+    return true;
+  }
+
+  /// Splits a line into the name and the numbers of the columns, from the right: the name
+  /// is whatever stands before them.
+  bool TableLine(const std::string& line, const std::vector<TColumn>& columns, TTableLine& out) {
+    const auto words = Words(line);
+    if (words.size() <= columns.size())
+      return Fail("expected a routine name and " + IntToStr(static_cast<long long>(columns.size())) +
+                  " numbers: \"" + line + "\"");
+    const size_t first = words.size() - columns.size();
+    for (size_t k = 0; k < columns.size(); ++k) {
+      double v = 0;
+      if (!ParseNumber(words[first + k], v)) return Fail("\"" + words[first + k] + "\" is not a number: \"" + line + "\"");
+      switch (columns[k]) {
+        case TColumn::Count: out.Count = static_cast<long long>(v); break;
+        case TColumn::Own: out.Own = v; break;
+        case TColumn::Total: out.Total = v; break;
+        case TColumn::PerCall: out.PerCall = v; break;
+        case TColumn::Share: out.Share = v; break;
+        case TColumn::Other: break;
+      }
+    }
+    // The name runs up to the first number's word.
+    size_t end = 0;
+    for (size_t k = 0, seen = 0; k < line.size(); ++k) {
+      const bool startsWord = static_cast<unsigned char>(line[k]) > ' ' &&
+                              (k == 0 || static_cast<unsigned char>(line[k - 1]) <= ' ');
+      if (startsWord && seen++ == first) {
+        end = k;
+        break;
+      }
+    }
+    out.Name = Trim(line.substr(0, end));
+    return true;
+  }
+
+  bool RoutineRow(const std::string& line) {
+    TTableLine t;
+    if (!TableLine(line, m_rowColumns, t)) return false;
+    TRoutineResult r;
+    r.Name = t.Name;
+    r.Hits = t.Count;
+    r.Own = t.Own;
+    r.Total = t.Total;
+    r.PerCall = t.PerCall;
+    r.Share = t.Share;
+    r.Line = m_line;
+    Dump().Routines.push_back(r);
+    return true;
+  }
+
+  bool BreakdownLine(const std::string& line) {
+    TResultsDump& d = Dump();
+    if (line[0] != ' ') {
+      d.Breakdown.push_back({Trim(line), {}});
+      return true;
+    }
+    if (d.Breakdown.empty()) return Fail("a called routine before its caller: \"" + line + "\"");
+    TTableLine t;
+    if (!TableLine(line, m_callColumns, t)) return false;
+    d.Breakdown.back().Callees.push_back({t.Name, t.Count, t.Own, t.Total});
+    return true;
+  }
+
+  StringList m_lines;
+  TResultsFile m_file;
+  TState m_state = kOutside;
+  bool m_inDump = false;  ///< the last dump is still being read
+  int m_line = 0;
+  std::vector<TColumn> m_rowColumns, m_callColumns;
+};
+
+}  // namespace
+
+TResultsFile ReadResultsText(std::string_view text) { return TResultsReader(text).Read(); }
+
+TResultsFile ReadResultsFile(const std::string& path) {
+  // Only a regular file: a pipe or a device would never end.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    TResultsFile f;
+    f.Error = (std::filesystem::exists(path, ec) ? "not a regular file: " : "there is no file ") + path;
+    return f;
+  }
+  try {
+    return ReadResultsText(LoadFileText(path));
+  } catch (const EFileError& e) {
+    TResultsFile f;
+    f.Error = e.what();
+    return f;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+#pragma once
+/// Reading a profile results file: every dump the run-time wrote into it, in file order.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+/// One row of a dump's table: one routine number.
+struct TRoutineResult {
+  std::string Name;
+  long long Hits = 0;
+  double Own = 0;      ///< microseconds in the routine itself
+  double Total = 0;    ///< microseconds from entry to exit, callees included
+  double PerCall = 0;  ///< own time per hit
+  double Share = 0;    ///< own time as a percentage of the dump's total
+  int Line = 0;        ///< the file's line that holds the row (1-based)
+};
+
+/// Calls from one caller to one callee, as the breakdown lists them.
+struct TCallResult {
+  std::string Callee;
+  long long Calls = 0;
+  double Own = 0;    ///< the callee's own time in these calls
+  double Total = 0;  ///< the callee's own + callee time in these calls
+};
+
+struct TCallerBreakdown {
+  std::string Caller;
+  std::vector<TCallResult> Callees;  ///< in listed order
+};
+
+/// One call of the run-time's DumpResults.
+struct TResultsDump {
+  int FirstLine = 0;  ///< the line of its title
+  std::string Program, Written, SortOrder;
+  int SortMode = -1;  ///< the index of SortOrder among the sort order names; -1 when unknown
+  double TotalTime = 0;
+  long long TotalCalls = 0;
+  long long RoutinesRun = 0;
+  /// Header lines this reader does not interpret, kept as written.
+  std::vector<std::string> Notes;
+  std::vector<TRoutineResult> Routines;  ///< in listed order
+  bool HasBreakdown = false;
+  std::vector<TCallerBreakdown> Breakdown;  ///< in listed order
+
+  /// The label a person knows this dump by: its write time, or its position.
+  std::string Label(size_t index) const;
+};
+
+struct TResultsFile {
+  std::vector<TResultsDump> Dumps;
+  /// Empty when the file was read; otherwise what is wrong, naming the line.
+  std::string Error;
+  int ErrorLine = 0;
+  bool Ok() const { return Error.empty(); }
+};
+
+/// The sort order names, by sort mode, as the wizard lists them.
+extern const std::vector<std::string> kSortOrderNames;
+
+/// Parses every dump of a results file's text.
+TResultsFile ReadResultsText(std::string_view text);
+/// Loads and parses a results file; a file that cannot be read gives an error.
+TResultsFile ReadResultsFile(const std::string& path);
+
+}  // namespace qv

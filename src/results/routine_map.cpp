@@ -1,0 +1,95 @@
+#include "results/routine_map.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/strings.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kMapTitle = "Quorvex routine map";
+constexpr const char* kProjectLabel = "Project:\t";
+
+/// Splits at tabs.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == '\t')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+}  // namespace
+
+std::string TRoutineMap::Text() const {
+  StringList lines{kMapTitle, kProjectLabel + Project};
+  for (const auto& r : Routines)
+    lines.push_back(IntToStr(r.Number) + "\t" + r.Name + "\t" + r.File + "\t" + IntToStr(r.Line) + "\t" + r.Enclosing);
+  return JoinLines(lines);
+}
+
+bool TRoutineMap::Parse(const std::string& text) {
+  Project.clear();
+  Routines.clear();
+  const StringList lines = SplitLines(text);
+  if (lines.size() < 2 || lines[0] != kMapTitle || !StartsWith(lines[1], kProjectLabel)) return false;
+  Project = CopyFrom(lines[1], Length(kProjectLabel) + 1);
+  for (size_t k = 2; k < lines.size(); ++k) {
+    auto f = Fields(lines[k]);
+    if (f.size() < 5) continue;
+    TRoutineLocation r;
+    r.Number = static_cast<int>(StrToIntLeading(f[0]));
+    r.Name = f[1];
+    r.Enclosing = f.back();
+    r.Line = static_cast<int>(StrToIntLeading(f[f.size() - 2]));
+    // A tab in the path itself leaves the file in more than one field.
+    for (size_t j = 2; j + 2 < f.size(); ++j) r.File += (j > 2 ? "\t" : "") + f[j];
+    Routines.push_back(r);
+  }
+  return true;
+}
+
+bool TRoutineMap::Load(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  try {
+    return Parse(LoadFileText(path));
+  } catch (const EFileError&) {
+    return false;
+  }
+}
+
+const TRoutineLocation* TRoutineMap::Find(const std::string& name) const {
+  const TRoutineLocation* found = nullptr;
+  for (const auto& r : Routines) {
+    if (r.Name != name) continue;
+    if (found && (found->File != r.File || found->Line != r.Line || found->Enclosing != r.Enclosing)) return nullptr;
+    if (!found) found = &r;
+  }
+  return found;
+}
+
+std::string TRoutineMap::DisplayName(const std::string& name) const {
+  std::string shown = name;
+  const TRoutineLocation* r = Find(name);
+  // A bounded walk: a damaged map must not loop.
+  for (int depth = 0; r && !r->Enclosing.empty() && depth < 64; ++depth) {
+    shown = r->Enclosing + "." + shown;
+    r = Find(r->Enclosing);
+  }
+  return shown;
+}
+
+std::string RoutineMapBesideProgram(const TResultsDump& dump) {
+  if (dump.Program.empty()) return {};
+  return ExtractFilePath(dump.Program) + kRoutineMapFileName;
+}
+
+}  // namespace qv

@@ -1,0 +1,49 @@
+#pragma once
+/// The routine map the preparation leaves in the workspace: for every routine number the
+/// routine's name, where it stands in the user's original sources and the routine it is
+/// nested in. The results name routines only, so the map is joined to them by name.
+
+#include <string>
+#include <vector>
+
+#include "results/results_file.h"
+
+namespace qv {
+
+/// The file name of the map in the workspace, beside the registration unit.
+inline constexpr const char* kRoutineMapFileName = "QVFNMAP.txt";
+
+struct TRoutineLocation {
+  int Number = -1;
+  std::string Name;       ///< as the results name it
+  std::string File;       ///< the user's original source file; empty when unknown
+  int Line = 0;           ///< 1-based line of the routine's heading there; 0 when unknown
+  std::string Enclosing;  ///< the name of the routine it is nested in; empty at the top
+};
+
+class TRoutineMap {
+ public:
+  std::string Project;  ///< the user's project file
+  std::vector<TRoutineLocation> Routines;  ///< by number
+
+  /// The map's text: a title line, the project, one tab-separated line per number.
+  std::string Text() const;
+  /// Parses Text()'s form; false (and the map empty) when text is not a routine map.
+  bool Parse(const std::string& text);
+  /// Loads path; false when there is none or it is not a map.
+  bool Load(const std::string& path);
+
+  /// Where the routine of this name stands: null when no number has the name, or when
+  /// numbers of the same name stand in different places (the results cannot tell them apart).
+  const TRoutineLocation* Find(const std::string& name) const;
+
+  /// The name a person knows a routine by: a nested routine under its parent's name
+  /// ("Outer.Inner" style, parent first), otherwise the name itself.
+  std::string DisplayName(const std::string& name) const;
+};
+
+/// Where the map of the program that wrote a dump lies: beside the program (the workspace the
+/// program was compiled in). Empty when the dump names no program.
+std::string RoutineMapBesideProgram(const TResultsDump& dump);
+
+}  // namespace qv

@@ -1,0 +1,187 @@
+// The results reader on files the real run-time wrote, in every layout, and on broken ones.
+
+#include "results/results_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/strings.h"
+#include "results/layouts_fixture.h"
+
+namespace qv::test {
+namespace {
+
+/// One program and one file holding a dump of every layout, shared by the tests below.
+class ResultsReader : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_program = new LayoutsProgram;
+    s_file = s_program->Dir() + "every-layout.txt";
+    s_program->Write(s_file, EveryLayout());
+  }
+  static void TearDownTestSuite() {
+    delete s_program;
+    s_program = nullptr;
+  }
+  static std::string Text() { return ReadFile(s_file); }
+
+  static LayoutsProgram* s_program;
+  static std::string s_file;
+};
+LayoutsProgram* ResultsReader::s_program = nullptr;
+std::string ResultsReader::s_file;
+
+/// The sort key of a row by mode, largest first; mode 3 goes by name.
+double Key(const TRoutineResult& r, int mode) {
+  switch (mode) {
+    case 0: return r.Own;
+    case 1: return r.Total;
+    case 2: return static_cast<double>(r.Hits);
+    default: return r.PerCall;
+  }
+}
+
+TEST_F(ResultsReader, ReadsEveryLayoutOfAppendedDumps) {
+  const TResultsFile f = ReadResultsFile(s_file);
+  ASSERT_TRUE(f.Ok()) << f.Error;
+  const auto layouts = EveryLayout();
+  ASSERT_EQ(f.Dumps.size(), layouts.size());
+  const StringList lines = SplitLines(Text());
+  for (size_t k = 0; k < layouts.size(); ++k) {
+    const TLayout& l = layouts[k];
+    const TResultsDump& d = f.Dumps[k];
+    SCOPED_TRACE("dump " + std::to_string(k) + ", sort " + std::to_string(l.sortMode) +
+                 (l.uncalled ? ", uncalled" : "") + (l.breakdown ? ", breakdown" : ""));
+    EXPECT_EQ(lines[static_cast<size_t>(d.FirstLine - 1)], "Quorvex profile results");
+    EXPECT_EQ(d.SortMode, l.sortMode);
+    EXPECT_EQ(d.SortOrder, kSortOrderNames[static_cast<size_t>(l.sortMode)]);
+    EXPECT_EQ(d.Program, s_program->ProgramPath());
+    EXPECT_FALSE(d.Written.empty());
+    EXPECT_TRUE(d.Notes.empty());
+    EXPECT_EQ(d.RoutinesRun, 6);
+    EXPECT_EQ(d.TotalCalls, 24);
+
+    std::map<std::string, long long> hits;
+    double own = 0, share = 0;
+    for (const auto& r : d.Routines) {
+      if (r.Hits > 0) hits[r.Name] = r.Hits;
+      own += r.Own;
+      share += r.Share;
+      EXPECT_NE(lines[static_cast<size_t>(r.Line - 1)].find(r.Name), std::string::npos) << r.Name;
+    }
+    EXPECT_EQ(hits, kLayoutsHits);
+    const bool neverListed = std::any_of(d.Routines.begin(), d.Routines.end(),
+                                         [](const TRoutineResult& r) { return r.Name == "Never" && r.Hits == 0; });
+    EXPECT_EQ(neverListed, l.uncalled);
+    EXPECT_EQ(d.Routines.size(), kLayoutsHits.size() + (l.uncalled ? 1 : 0));
+    EXPECT_NEAR(own, d.TotalTime, 0.001 * static_cast<double>(d.Routines.size()) + 0.001);
+    EXPECT_NEAR(share, 100.0, 0.01 * static_cast<double>(d.Routines.size()));
+
+    // The rows stand in the dump's order, as listed.
+    for (size_t j = 1; j < d.Routines.size(); ++j) {
+      const auto &a = d.Routines[j - 1], &b = d.Routines[j];
+      if (l.sortMode == 3)
+        EXPECT_LE(LowerCase(a.Name), LowerCase(b.Name));
+      else
+        EXPECT_GE(Key(a, l.sortMode), Key(b, l.sortMode)) << a.Name << " before " << b.Name;
+    }
+
+    EXPECT_EQ(d.HasBreakdown, l.breakdown);
+    std::map<std::string, std::map<std::string, long long>> calls;
+    for (const auto& caller : d.Breakdown)
+      for (const auto& c : caller.Callees) calls[caller.Caller][c.Callee] = c.Calls;
+    EXPECT_EQ(calls, l.breakdown ? kLayoutsCalls : decltype(calls){});
+  }
+}
+
+TEST_F(ResultsReader, OverwritingLeavesOneDump) {
+  const std::string file = s_program->Dir() + "overwritten.txt";
+  s_program->Write(file, {{0, false, false, false}, {2, true, true, true}});
+  const TResultsFile f = ReadResultsFile(file);
+  ASSERT_TRUE(f.Ok()) << f.Error;
+  ASSERT_EQ(f.Dumps.size(), 1u);
+  EXPECT_EQ(f.Dumps[0].SortMode, 2);
+}
+
+/// The text with line `line` (1-based) passed through edit; a negative line counts from the end.
+std::string EditLine(const std::string& text, int line, const std::function<std::string(const std::string&)>& edit) {
+  StringList lines = SplitLines(text);
+  auto& l = lines[static_cast<size_t>(line > 0 ? line - 1 : static_cast<int>(lines.size()) + line)];
+  l = edit(l);
+  return JoinLines(lines);
+}
+
+/// The number of the first line of text at or after `from` that satisfies test.
+int LineWhere(const std::string& text, int from, const std::function<bool(const std::string&)>& test) {
+  const StringList lines = SplitLines(text);
+  for (int k = from; k <= static_cast<int>(lines.size()); ++k)
+    if (test(lines[static_cast<size_t>(k - 1)])) return k;
+  return 0;
+}
+
+TEST_F(ResultsReader, NamesTheLineOfABrokenFileAndKeepsTheDumpsBeforeIt) {
+  const std::string text = Text();
+  const TResultsFile good = ReadResultsText(text);
+  ASSERT_TRUE(good.Ok());
+  const int third = good.Dumps[2].FirstLine;
+  const int rowOfThird = good.Dumps[2].Routines[1].Line;
+  const int second = good.Dumps[1].FirstLine;
+  const int firstCallerOfLast =
+      LineWhere(text, good.Dumps.back().FirstLine, [](const std::string& l) { return l == "Breakdown of called routines"; }) + 2;
+  const int sortLineOfThird = LineWhere(text, third, [](const std::string& l) { return StartsWith(l, "Sort order:"); });
+  const StringList lines = SplitLines(text);
+  std::string cutInHeader;
+  for (int k = 1; k <= sortLineOfThird; ++k) cutInHeader += lines[static_cast<size_t>(k - 1)] + "\n";
+
+  struct Case {
+    const char* what;
+    std::string text;
+    int errorLine;  ///< 0: read without an error
+    size_t dumps;
+    std::string inMessage;
+  };
+  const std::vector<Case> cases = {
+      {"empty (the wizard creates the file empty)", "", 0, 0, ""},
+      {"only blank lines", "\r\n\r\n", 0, 0, ""},
+      {"not a results file", "program Layouts;\r\nbegin\r\nend.\r\n", 1, 0, "not a Quorvex profile results file"},
+      {"a number spoilt in a row of the third dump",
+       EditLine(text, rowOfThird, [](const std::string& l) { return ReplaceAll(l, ".", ","); }), rowOfThird, 2,
+       "is not a number"},
+      {"a row without its numbers", EditLine(text, rowOfThird, [](const std::string& l) { return Copy(l, 1, 20); }),
+       rowOfThird, 2, "numbers"},
+      {"cut inside the third dump's header", cutInHeader, sortLineOfThird, 2, "ends inside the dump that begins on line " + std::to_string(third)},
+      {"a stray line between two dumps", EditLine(text, second - 1, [](const std::string&) { return "oops"; }),
+       second - 1, 0, "expected"},
+      {"a called routine before any caller",
+       EditLine(text, firstCallerOfLast, [](const std::string& l) { return "    " + l + "  1  2.0  3.0"; }),
+       firstCallerOfLast,
+       good.Dumps.size() - 1, "before its caller"},
+      {"the last line end missing", text.substr(0, text.size() - 2), 0, good.Dumps.size(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TResultsFile f = ReadResultsText(c.text);
+    EXPECT_EQ(f.ErrorLine, c.errorLine) << f.Error;
+    EXPECT_EQ(f.Ok(), c.errorLine == 0);
+    if (c.errorLine) {
+      EXPECT_TRUE(StartsWith(f.Error, "line " + std::to_string(c.errorLine) + ": ")) << f.Error;
+    }
+    EXPECT_NE(f.Error.find(c.inMessage), std::string::npos) << f.Error;
+    EXPECT_EQ(f.Dumps.size(), c.dumps);
+  }
+}
+
+TEST(ResultsReaderFiles, AMissingFileOrADirectoryIsAnError) {
+  const TempDir dir;
+  for (const std::string& path : {dir / "none.txt", dir.Path()}) {
+    const TResultsFile f = ReadResultsFile(path);
+    EXPECT_FALSE(f.Ok()) << path;
+    EXPECT_NE(f.Error.find(path), std::string::npos) << f.Error;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
