@@ -1,8 +1,8 @@
 #!/bin/sh
 # Profiles the bundled example from start to end: installs what is missing and builds
 # (scripts/build.sh), prepares examples/ShapeStats with quorvex-prepare, lets the IDE
-# stand-in compile and run the prepared copy, and prints what the program wrote and the
-# profile results.
+# stand-in compile and run the prepared copy, and prints what the program wrote, the
+# profile results and how to open them in the viewer.
 #
 #   ./example.sh [RESULTS-FILE]      (default: build/ShapeStats-profile.txt)
 set -e
@@ -38,3 +38,7 @@ fi
 echo
 echo "== Profile results ($RESULTS)"
 cat "$RESULTS"
+echo
+echo "== To look at them in the viewer (sort, follow the calls, compare runs, see the source):"
+echo "   $BIN/quorvex-view $RESULTS"
+echo "   (or export them: $BIN/quorvex-view --export callgrind $RESULTS, then open it in KCachegrind)"

@@ -313,14 +313,14 @@ TResultsFile ReadResultsFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     TResultsFile f;
-    f.Error = (std::filesystem::exists(path, ec) ? "not a regular file: " : "there is no file ") + path;
+    f.Error = std::filesystem::exists(path, ec) ? "it is not a regular file" : "there is no such file";
     return f;
   }
   try {
     return ReadResultsText(LoadFileText(path));
-  } catch (const EFileError& e) {
+  } catch (const EFileError&) {
     TResultsFile f;
-    f.Error = e.what();
+    f.Error = "it cannot be read";
     return f;
   }
 }

@@ -62,7 +62,8 @@ extern const std::vector<std::string> kSortOrderNames;
 
 /// Parses every dump of a results file's text.
 TResultsFile ReadResultsText(std::string_view text);
-/// Loads and parses a results file; a file that cannot be read gives an error.
+/// Loads and parses a results file; a file that cannot be read gives an error (which, like
+/// every error of the reader, does not repeat the path).
 TResultsFile ReadResultsFile(const std::string& path);
 
 }  // namespace qv

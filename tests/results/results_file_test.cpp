@@ -176,11 +176,8 @@ TEST_F(ResultsReader, NamesTheLineOfABrokenFileAndKeepsTheDumpsBeforeIt) {
 
 TEST(ResultsReaderFiles, AMissingFileOrADirectoryIsAnError) {
   const TempDir dir;
-  for (const std::string& path : {dir / "none.txt", dir.Path()}) {
-    const TResultsFile f = ReadResultsFile(path);
-    EXPECT_FALSE(f.Ok()) << path;
-    EXPECT_NE(f.Error.find(path), std::string::npos) << f.Error;
-  }
+  EXPECT_EQ(ReadResultsFile(dir / "none.txt").Error, "there is no such file");
+  EXPECT_EQ(ReadResultsFile(dir.Path()).Error, "it is not a regular file");
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include <cmath>
+#include <map>
+
+#include "platform/strings.h"
+#include "results/export.h"
+
+namespace qv {
+
+namespace {
+
+/// Microseconds as whole nanoseconds: the format's costs are integers.
+long long Nanoseconds(double us) { return std::llround(us * 1000.0); }
+
+/// Names the format compresses: the first use gives "(n) text", later ones "(n)".
+class TNameTable {
+ public:
+  std::string Ref(const std::string& text) {
+    auto [it, added] = m_ids.emplace(text, static_cast<int>(m_ids.size()) + 1);
+    const std::string id = "(" + IntToStr(it->second) + ")";
+    return added ? id + " " + text : id;
+  }
+
+ private:
+  std::map<std::string, int> m_ids;
+};
+
+}  // namespace
+
+std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map) {
+  const auto fileOf = [&](const std::string& name) {
+    const TRoutineLocation* r = map.Find(name);
+    return r && !r->File.empty() ? r->File : std::string("???");
+  };
+  const auto lineOf = [&](const std::string& name) {
+    const TRoutineLocation* r = map.Find(name);
+    return r ? r->Line : 0;
+  };
+  std::map<std::string, const TCallerBreakdown*> callees;
+  for (const auto& b : dump.Breakdown) callees.emplace(b.Caller, &b);
+
+  long long total = 0;
+  for (const auto& r : dump.Routines) total += r.Hits > 0 ? Nanoseconds(r.Own) : 0;
+
+  StringList out = {"# callgrind format", "version: 1", "creator: Quorvex for Delphi", "cmd: " + dump.Program,
+                    "desc: Written: " + dump.Written, "desc: Sort order: " + dump.SortOrder, "positions: line",
+                    "event: ns : Time (ns)", "events: ns", "summary: " + IntToStr(total), ""};
+  TNameTable files, functions;
+  for (const auto& r : dump.Routines) {
+    if (r.Hits <= 0) continue;
+    const std::string file = fileOf(r.Name);
+    const int line = lineOf(r.Name);
+    out.push_back("fl=" + files.Ref(file));
+    out.push_back("fn=" + functions.Ref(map.DisplayName(r.Name)));
+    out.push_back(IntToStr(line) + " " + IntToStr(Nanoseconds(r.Own)));
+    const auto it = callees.find(r.Name);
+    if (it == callees.end()) continue;
+    for (const auto& c : it->second->Callees) {
+      out.push_back("cfl=" + files.Ref(fileOf(c.Callee)));
+      out.push_back("cfn=" + functions.Ref(map.DisplayName(c.Callee)));
+      out.push_back("calls=" + IntToStr(c.Calls) + " " + IntToStr(lineOf(c.Callee)));
+      out.push_back(IntToStr(line) + " " + IntToStr(Nanoseconds(c.Total)));
+    }
+  }
+  out.push_back("totals: " + IntToStr(total));
+  std::string text;
+  for (const auto& l : out) text += l + "\n";
+  return text;
+}
+
+}  // namespace qv

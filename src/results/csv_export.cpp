@@ -1,0 +1,43 @@
+#include <charconv>
+#include <cstdio>
+
+#include "platform/strings.h"
+#include "results/export.h"
+
+namespace qv {
+
+namespace {
+
+/// A field quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
+}
+
+/// Whatever the locale (the window sets the user's), a point before the decimals.
+std::string Fixed(double value, int decimals) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+std::string ExportCsv(const TResultsFile& results, int run, const TRoutineMap& map) {
+  std::string out = "run,written,routine,hits,own_us,own_callees_us,per_call_us,share_pct,file,line\r\n";
+  for (size_t k = 0; k < results.Dumps.size(); ++k) {
+    if (run >= 0 && static_cast<size_t>(run) != k) continue;
+    const TResultsDump& d = results.Dumps[k];
+    for (const auto& r : d.Routines) {
+      const TRoutineLocation* at = map.Find(r.Name);
+      const StringList fields = {IntToStr(static_cast<long long>(k + 1)), d.Written, map.DisplayName(r.Name),
+                                 IntToStr(r.Hits), Fixed(r.Own, 3), Fixed(r.Total, 3), Fixed(r.PerCall, 3),
+                                 Fixed(r.Share, 2), at ? at->File : "", at && at->Line ? IntToStr(at->Line) : ""};
+      for (size_t f = 0; f < fields.size(); ++f) out += (f ? "," : "") + CsvField(fields[f]);
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,35 @@
+#pragma once
+/// Writing a results file in the formats that profile viewers open: a callgrind profile
+/// (KCachegrind, QCachegrind, callgrind_annotate), a speedscope JSON file, and CSV.
+
+#include <string>
+
+#include "results/results_file.h"
+#include "results/routine_map.h"
+
+namespace qv {
+
+enum class TExportFormat { Callgrind, Speedscope, Csv };
+
+/// "callgrind", "speedscope" or "csv" (letter case ignored); false for any other word.
+bool ParseExportFormat(const std::string& word, TExportFormat& format);
+
+/// Where an export goes when no name is given: beside the results, "callgrind.out." followed
+/// by the results' file name (the name KCachegrind looks for), or the results' name with
+/// ".speedscope.json" or ".csv" in place of its extension.
+std::string DefaultExportPath(const std::string& resultsPath, TExportFormat format);
+
+/// The dump `run` as a callgrind profile: each routine's own time in nanoseconds as its cost
+/// at its heading's line, each caller to callee edge with its calls and the callee's time in
+/// those calls as the inclusive cost.
+std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map);
+
+/// Every dump as one sampled profile each, in microseconds; run `activeRun` is shown first.
+/// The results keep direct calls only, so a routine's own time stands under each caller
+/// (by the breakdown) and the rest on its own.
+std::string ExportSpeedscope(const TResultsFile& results, size_t activeRun, const TRoutineMap& map);
+
+/// One line per routine of every dump (run < 0) or of dump `run`, with a line of column names first.
+std::string ExportCsv(const TResultsFile& results, int run, const TRoutineMap& map);
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+/// The results viewer: a window on a profile results file, or, with --export, the file
+/// written in another format without a window.
+
+#include <QApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "shell/qt_startup.h"
+#include "viewer/results_viewer.h"
+#include "viewer/view_command.h"
+
+int main(int argc, char** argv) {
+  using namespace qv;
+  const TViewCommand command = ParseViewCommand(std::vector<std::string>(argv + 1, argv + argc));
+  if (!command.error.empty()) {
+    std::cerr << "quorvex-view: " << command.error << "\n\n" << kViewUsage;
+    return 2;
+  }
+  if (command.help) {
+    std::cout << kViewUsage;
+    return 0;
+  }
+  if (command.exportMode) return RunExport(command);
+
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Quorvex Results");
+  ApplyWizardStyle(application);
+  TResultsViewer viewer(command.results, command.map);
+  viewer.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,636 @@
+#include "viewer/results_viewer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/qt_text.h"
+#include "platform/strings.h"
+#include "results/comparison.h"
+#include "results/export.h"
+#include "viewer/share_bar.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole + 1;   ///< what a column sorts by
+constexpr int kNameRole = Qt::UserRole + 2;   ///< the routine's name as the results give it
+constexpr int kShareRole = Qt::UserRole + 3;  ///< the length of the share bar
+constexpr int kPlaceholderRole = Qt::UserRole + 4;
+
+const char* const kCaption = "Quorvex Results";
+
+enum TRoutineColumn { kColName, kColHits, kColOwn, kColTotal, kColPerCall, kColShare, kColSource };
+enum TView { kRoutinesView, kCallsView, kComparisonView };
+
+QString Fixed(double value, int decimals = 3) { return QString::number(value, 'f', decimals); }
+QString Signed(double value, int decimals = 3) { return (value > 0 ? "+" : "") + Fixed(value, decimals); }
+
+QStandardItem* Cell(const QString& text, const QVariant& sortKey, bool number) {
+  auto* item = new QStandardItem(text);
+  item->setEditable(false);
+  item->setData(sortKey, kSortRole);
+  if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+QStandardItem* NumberCell(double value, int decimals = 3) { return Cell(Fixed(value, decimals), value, true); }
+
+QTreeView* MakeTable(QWidget* parent, const char* name, QStandardItemModel* model) {
+  auto* view = new QTreeView(parent);
+  view->setObjectName(name);
+  view->setModel(model);
+  view->setRootIsDecorated(false);
+  view->setUniformRowHeights(true);
+  view->setAlternatingRowColors(true);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  model->setSortRole(kSortRole);
+  return view;
+}
+
+QTreeWidget* MakeTree(QWidget* parent, const char* name, const QStringList& headers) {
+  auto* tree = new QTreeWidget(parent);
+  tree->setObjectName(name);
+  tree->setHeaderLabels(headers);
+  tree->setUniformRowHeights(true);
+  tree->setAlternatingRowColors(true);
+  tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  return tree;
+}
+
+/// A row of the calls trees: the routine, then calls, own and own + callee time.
+QTreeWidgetItem* CallItem(const QString& shown, const std::string& name, long long calls, double own, double total) {
+  auto* item = new QTreeWidgetItem(QStringList{shown, QString::number(calls), Fixed(own), Fixed(total)});
+  item->setData(0, kNameRole, ToQString(name));
+  for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+/// The table column that shows the key of a sort order, and its direction.
+std::pair<int, Qt::SortOrder> ColumnOfSortMode(int mode) {
+  switch (mode) {
+    case 1: return {kColTotal, Qt::DescendingOrder};
+    case 2: return {kColHits, Qt::DescendingOrder};
+    case 3: return {kColName, Qt::AscendingOrder};
+    case 4: return {kColPerCall, Qt::DescendingOrder};
+    default: return {kColOwn, Qt::DescendingOrder};
+  }
+}
+
+}  // namespace
+
+TResultsViewer::TResultsViewer(std::string resultsPath, std::string mapPath, QWidget* parent)
+    : QMainWindow(parent), m_strMapOverride(std::move(mapPath)) {
+  setObjectName("TResultsViewer");
+  BuildWindow();
+  BuildMenus();
+  m_watcher = new QFileSystemWatcher(this);
+  m_reloadTimer = new QTimer(this);
+  m_reloadTimer->setSingleShot(true);
+  m_reloadTimer->setInterval(300);  // a run writes its dump in several pieces
+  connect(m_reloadTimer, &QTimer::timeout, this, [this] { Reload(); });
+  connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadTimer->start(); });
+  connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_reloadTimer->start(); });
+  resize(900, 640);
+  setWindowTitle(kCaption);
+  if (!resultsPath.empty()) OpenResults(resultsPath);
+}
+
+TResultsViewer::~TResultsViewer() = default;
+
+void TResultsViewer::BuildWindow() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(6, 6, 6, 6);
+
+  auto* choices = new QHBoxLayout;
+  m_cboRun = new QComboBox(central);
+  m_cboRun->setObjectName("m_cboRun");
+  m_cboCompare = new QComboBox(central);
+  m_cboCompare->setObjectName("m_cboCompare");
+  auto* runLabel = new QLabel("&Run:", central);
+  runLabel->setBuddy(m_cboRun);
+  auto* compareLabel = new QLabel("Compare &with:", central);
+  compareLabel->setBuddy(m_cboCompare);
+  choices->addWidget(runLabel);
+  choices->addWidget(m_cboRun, 1);
+  choices->addSpacing(12);
+  choices->addWidget(compareLabel);
+  choices->addWidget(m_cboCompare, 1);
+  layout->addLayout(choices);
+
+  auto* splitter = new QSplitter(Qt::Vertical, central);
+  m_tabViews = new QTabWidget(splitter);
+  m_tabViews->setObjectName("m_tabViews");
+
+  m_mdlRoutines = new QStandardItemModel(this);
+  m_mdlRoutines->setHorizontalHeaderLabels(
+      {"Routine", "Hits", "Own (us)", "Own+callees (us)", "Per call (us)", "Share (%)", "Source"});
+  m_tvRoutines = MakeTable(m_tabViews, "m_tvRoutines", m_mdlRoutines);
+  m_tvRoutines->setSortingEnabled(true);
+  m_tvRoutines->setItemDelegateForColumn(kColShare, new TShareBarDelegate(kShareRole, m_tvRoutines));
+  m_tabViews->addTab(m_tvRoutines, "R&outines");
+
+  auto* callsPage = new QSplitter(Qt::Vertical, m_tabViews);
+  m_tvCalls = MakeTree(callsPage, "m_tvCalls", {"Routine / called routine", "Calls", "Own (us)", "Own+callees (us)"});
+  m_tvCallers = MakeTree(callsPage, "m_tvCallers", {"Called by", "Calls", "Own (us)", "Own+callees (us)"});
+  m_tvCallers->setRootIsDecorated(false);
+  callsPage->setStretchFactor(0, 3);
+  callsPage->setStretchFactor(1, 1);
+  m_tabViews->addTab(callsPage, "C&alls");
+
+  m_mdlComparison = new QStandardItemModel(this);
+  m_mdlComparison->setHorizontalHeaderLabels({"Routine", "Own before (us)", "Own now (us)", "Change (us)",
+                                              "Share before", "Share now", "Change (%)", "Hits before", "Hits now"});
+  m_tvComparison = MakeTable(m_tabViews, "m_tvComparison", m_mdlComparison);
+  m_tvComparison->setSortingEnabled(true);
+  m_tabViews->addTab(m_tvComparison, "Com&parison");
+
+  auto* sourcePane = new QWidget(splitter);
+  auto* sourceLayout = new QVBoxLayout(sourcePane);
+  sourceLayout->setContentsMargins(0, 0, 0, 0);
+  m_lblSource = new QLabel(sourcePane);
+  m_lblSource->setObjectName("m_lblSource");
+  m_lblSource->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_memSource = new QPlainTextEdit(sourcePane);
+  m_memSource->setObjectName("m_memSource");
+  m_memSource->setReadOnly(true);
+  m_memSource->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m_memSource->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  m_memSource->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  sourceLayout->addWidget(m_lblSource);
+  sourceLayout->addWidget(m_memSource);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  layout->addWidget(splitter, 1);
+  setCentralWidget(central);
+
+  m_lblStatus = new QLabel(this);
+  m_lblStatus->setObjectName("m_lblStatus");
+  statusBar()->addWidget(m_lblStatus, 1);
+
+  connect(m_cboRun, &QComboBox::currentIndexChanged, this, [this] {
+    if (!m_bFilling) ShowRun(m_cboRun->currentIndex(), ComparedRun());
+  });
+  connect(m_cboCompare, &QComboBox::currentIndexChanged, this, [this] {
+    if (m_bFilling) return;
+    FillComparison();
+    if (ComparedRun() >= 0) m_tabViews->setCurrentIndex(kComparisonView);
+  });
+  const auto fromModel = [this](const QModelIndex& current) {
+    if (!m_bFilling && current.isValid())
+      RoutineChosen(FromQString(current.siblingAtColumn(0).data(kNameRole).toString()));
+  };
+  connect(m_tvRoutines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, fromModel);
+  connect(m_tvComparison->selectionModel(), &QItemSelectionModel::currentRowChanged, this, fromModel);
+  connect(m_tvCalls, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (!m_bFilling && item && !item->data(0, kPlaceholderRole).toBool())
+      RoutineChosen(FromQString(item->data(0, kNameRole).toString()));
+  });
+  connect(m_tvCalls, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { AddCallees(item); });
+  // Enter (or a double click) on a caller goes to it.
+  connect(m_tvCallers, &QTreeWidget::itemActivated, this,
+          [this](QTreeWidgetItem* item) { SelectRoutine(FromQString(item->data(0, kNameRole).toString())); });
+  for (QWidget* view : {static_cast<QWidget*>(m_tvRoutines), static_cast<QWidget*>(m_tvCalls),
+                        static_cast<QWidget*>(m_tvCallers), static_cast<QWidget*>(m_tvComparison)})
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) { ShowRowMenu(view, p); });
+}
+
+void TResultsViewer::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->addAction("&Open...", QKeySequence::Open, this, [this] { ChooseFileToOpen(); });
+  file->addAction("&Reload", QKeySequence::Refresh, this, [this] { Reload(); });
+  file->addSeparator();
+  file->addAction("Export as &callgrind profile...", this, [this] { ExportAs("callgrind"); });
+  file->addAction("Export as &speedscope JSON...", this, [this] { ExportAs("speedscope"); });
+  file->addAction("Export as CS&V...", this, [this] { ExportAs("csv"); });
+  file->addSeparator();
+  file->addAction("&Quit", QKeySequence::Quit, this, [this] { close(); });
+
+  QMenu* view = menuBar()->addMenu("&View");
+  const std::pair<const char*, int> views[] = {{"&Routines", kRoutinesView}, {"&Calls", kCallsView},
+                                               {"Com&parison", kComparisonView}};
+  for (const auto& [caption, index] : views)
+    view->addAction(caption, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index)), this,
+                    [this, index] { m_tabViews->setCurrentIndex(index); });
+  view->addAction("&Source", QKeySequence(Qt::Key_F4), this, [this] { m_memSource->setFocus(); });
+
+  // The actions on the selected routine. Others add theirs through AddRowAction.
+  m_mnuRoutine = menuBar()->addMenu("&Routine");
+  m_mnuRoutine->setObjectName("m_mnuRoutine");
+  AddRowAction("Show &source", [this](const TSelectedRoutine&) { m_memSource->setFocus(); });
+  AddRowAction("&Copy name", [](const TSelectedRoutine& r) { QApplication::clipboard()->setText(ToQString(r.Name)); })
+      ->setShortcut(QKeySequence::Copy);
+  AddRowAction("Show &callers and callees", [this](const TSelectedRoutine& r) {
+    m_tabViews->setCurrentIndex(kCallsView);
+    SelectRoutine(r.Name);
+    m_tvCalls->setFocus();
+  });
+}
+
+QAction* TResultsViewer::AddRowAction(const QString& caption, std::function<void(const TSelectedRoutine&)> run) {
+  auto* action = new QAction(caption, this);
+  action->setShortcutContext(Qt::WindowShortcut);
+  m_mnuRoutine->addAction(action);
+  addAction(action);
+  m_rowActions.emplace_back(action, run);
+  connect(action, &QAction::triggered, this, [this, run] {
+    if (m_strSelected.empty()) return;
+    run({m_strSelected, m_map.Find(m_strSelected), &m_map});
+  });
+  UpdateRowActions();
+  return action;
+}
+
+void TResultsViewer::UpdateRowActions() {
+  for (auto& [action, run] : m_rowActions) action->setEnabled(!m_strSelected.empty());
+}
+
+void TResultsViewer::ShowRowMenu(QWidget* view, const QPoint& pos) {
+  if (m_strSelected.empty()) return;
+  QMenu menu(this);
+  for (auto& [action, run] : m_rowActions) menu.addAction(action);
+  menu.exec(view->mapToGlobal(pos));
+}
+
+void TResultsViewer::OpenResults(const std::string& path) {
+  m_strResultsPath = ExpandFileName(path);
+  m_strSelected.clear();
+  if (!m_watcher->files().isEmpty()) m_watcher->removePaths(m_watcher->files());
+  if (!m_watcher->directories().isEmpty()) m_watcher->removePaths(m_watcher->directories());
+  setWindowTitle(QString(kCaption) + " - " + ToQString(ExtractFileName(m_strResultsPath)));
+  m_cboRun->clear();
+  Reload();
+}
+
+void TResultsViewer::WatchFile() {
+  const QString file = ToQString(m_strResultsPath);
+  const QString dir = ToQString(ExtractFilePath(m_strResultsPath));
+  // A file that is replaced drops out of the watch; the directory tells when it comes back.
+  if (!m_watcher->files().contains(file) && QFileInfo::exists(file)) m_watcher->addPath(file);
+  if (!m_watcher->directories().contains(dir) && QFileInfo::exists(dir)) m_watcher->addPath(dir);
+}
+
+void TResultsViewer::Reload() {
+  if (m_strResultsPath.empty()) return;
+  const int shown = ShownRun();
+  const bool newestShown = shown < 0 || shown == m_cboRun->count() - 1;
+  const int compared = ComparedRun();
+  const std::string selected = m_strSelected;
+  m_results = ReadResultsFile(m_strResultsPath);
+  WatchFile();
+  LoadMap();
+  FillRunChoices();
+  const int count = static_cast<int>(m_results.Dumps.size());
+  int run = newestShown ? count - 1 : std::min(shown, count - 1);
+  int compare = compared;
+  if (newestShown) compare = run - 1;  // the newest run against the one before it
+  if (compare >= count || compare == run) compare = -1;
+  ShowRun(run, compare);
+  if (!selected.empty()) SelectRoutine(selected);
+}
+
+void TResultsViewer::LoadMap() {
+  m_map = TRoutineMap();
+  m_strMapPath.clear();
+  std::vector<std::string> candidates;
+  if (!m_strMapOverride.empty()) {
+    candidates.push_back(m_strMapOverride);
+  } else {
+    if (!m_results.Dumps.empty()) candidates.push_back(RoutineMapBesideProgram(m_results.Dumps.back()));
+    candidates.push_back(ProgramDirectory() + "QVTemp/" + kRoutineMapFileName);
+  }
+  for (const auto& c : candidates)
+    if (m_map.Load(c)) {
+      m_strMapPath = c;
+      return;
+    }
+}
+
+void TResultsViewer::FillRunChoices() {
+  m_bFilling = true;
+  m_cboRun->clear();
+  m_cboCompare->clear();
+  m_cboCompare->addItem("(none)");
+  for (size_t k = 0; k < m_results.Dumps.size(); ++k) {
+    const QString label = ToQString(m_results.Dumps[k].Label(k));
+    m_cboRun->addItem(label);
+    m_cboCompare->addItem(label);
+  }
+  m_bFilling = false;
+}
+
+int TResultsViewer::ShownRun() const { return m_cboRun->currentIndex(); }
+int TResultsViewer::ComparedRun() const { return m_cboCompare->currentIndex() - 1; }
+
+const TResultsDump* TResultsViewer::Dump() const {
+  const int run = ShownRun();
+  return run >= 0 && run < static_cast<int>(m_results.Dumps.size()) ? &m_results.Dumps[static_cast<size_t>(run)]
+                                                                     : nullptr;
+}
+
+void TResultsViewer::ShowRun(int index, int compareWith) {
+  // A run compared with itself says nothing: the one before it instead.
+  if (compareWith == index) compareWith = index - 1;
+  m_bFilling = true;
+  m_cboRun->setCurrentIndex(index);
+  m_cboCompare->setCurrentIndex(compareWith + 1);
+  m_bFilling = false;
+  const std::string selected = m_strSelected;
+  m_strSelected.clear();
+  FillRoutines();
+  FillCalls();
+  FillComparison();
+  if (!selected.empty()) SelectRoutine(selected);
+  if (m_strSelected.empty()) RoutineChosen({});
+  m_lblStatus->setText(StatusText());
+}
+
+QString TResultsViewer::Shown(const std::string& name) const { return ToQString(m_map.DisplayName(name)); }
+
+void TResultsViewer::FillRoutines() {
+  m_bFilling = true;
+  m_mdlRoutines->removeRows(0, m_mdlRoutines->rowCount());
+  if (const TResultsDump* d = Dump()) {
+    for (const auto& r : d->Routines) {
+      const QString shown = Shown(r.Name);
+      QStandardItem* name = Cell(shown, shown.toLower(), false);
+      name->setData(ToQString(r.Name), kNameRole);
+      QStandardItem* share = NumberCell(r.Share, 2);
+      share->setData(r.Share, kShareRole);
+      QString source;
+      if (const TRoutineLocation* at = m_map.Find(r.Name); at && !at->File.empty())
+        source = ToQString(ExtractFileName(at->File)) + ":" + QString::number(at->Line);
+      m_mdlRoutines->appendRow({name, Cell(QString::number(r.Hits), static_cast<double>(r.Hits), true),
+                                NumberCell(r.Own), NumberCell(r.Total), NumberCell(r.PerCall), share,
+                                Cell(source, source, false)});
+    }
+    const auto [column, order] = ColumnOfSortMode(d->SortMode);
+    m_tvRoutines->sortByColumn(column, order);
+  }
+  for (int c = 0; c < m_mdlRoutines->columnCount(); ++c) m_tvRoutines->resizeColumnToContents(c);
+  m_bFilling = false;
+}
+
+const TCallerBreakdown* TResultsViewer::CalleesOf(const std::string& name) const {
+  if (const TResultsDump* d = Dump())
+    for (const auto& b : d->Breakdown)
+      if (b.Caller == name) return &b;
+  return nullptr;
+}
+
+void TResultsViewer::FillCalls() {
+  m_bFilling = true;
+  m_tvCalls->clear();
+  const TResultsDump* d = Dump();
+  if (d && d->HasBreakdown) {
+    // The tree starts at the routines no other routine called; whatever they do not reach
+    // (a cycle entered from code without probes) follows at the top as well.
+    std::set<std::string> called, reached;
+    for (const auto& b : d->Breakdown)
+      for (const auto& c : b.Callees)
+        if (c.Callee != b.Caller) called.insert(c.Callee);
+    const std::function<void(const std::string&)> reach = [&](const std::string& name) {
+      if (!reached.insert(name).second) return;
+      if (const TCallerBreakdown* b = CalleesOf(name))
+        for (const auto& c : b->Callees) reach(c.Callee);
+    };
+    std::vector<const TRoutineResult*> tops;
+    for (const auto& r : d->Routines)
+      if (r.Hits > 0 && !called.count(r.Name)) {
+        tops.push_back(&r);
+        reach(r.Name);
+      }
+    for (const auto& r : d->Routines)
+      if (r.Hits > 0 && !reached.count(r.Name)) {
+        tops.push_back(&r);
+        reach(r.Name);
+      }
+    for (const TRoutineResult* r : tops) {
+      QTreeWidgetItem* item = CallItem(Shown(r->Name), r->Name, r->Hits, r->Own, r->Total);
+      m_tvCalls->addTopLevelItem(item);
+      AddCallees(item);
+    }
+  } else {
+    auto* note = new QTreeWidgetItem(QStringList{d ? "This run was written without the breakdown of called routines."
+                                                   : "No run to show."});
+    note->setData(0, kPlaceholderRole, true);
+    m_tvCalls->addTopLevelItem(note);
+  }
+  for (int c = 0; c < 4; ++c) m_tvCalls->resizeColumnToContents(c);
+  m_bFilling = false;
+}
+
+/// Gives item its callees, each with a placeholder child when it has callees of its own, so
+/// that the tree grows as it is opened. A routine already above in the path is not opened again.
+void TResultsViewer::AddCallees(QTreeWidgetItem* item) {
+  if (item->childCount() == 1 && item->child(0)->data(0, kPlaceholderRole).toBool()) delete item->takeChild(0);
+  if (item->childCount() > 0) return;
+  const TCallerBreakdown* b = CalleesOf(FromQString(item->data(0, kNameRole).toString()));
+  if (!b) return;
+  std::set<QString> path;
+  for (QTreeWidgetItem* p = item; p; p = p->parent()) path.insert(p->data(0, kNameRole).toString());
+  for (const auto& c : b->Callees) {
+    QTreeWidgetItem* child = CallItem(Shown(c.Callee), c.Callee, c.Calls, c.Own, c.Total);
+    item->addChild(child);
+    if (path.count(ToQString(c.Callee))) {
+      child->setText(0, child->text(0) + " (recursive)");
+    } else if (CalleesOf(c.Callee)) {
+      auto* placeholder = new QTreeWidgetItem(QStringList{"..."});
+      placeholder->setData(0, kPlaceholderRole, true);
+      child->addChild(placeholder);
+    }
+  }
+}
+
+void TResultsViewer::FillCallers() {
+  m_tvCallers->clear();
+  const TResultsDump* d = Dump();
+  if (!d || m_strSelected.empty()) return;
+  for (const auto& b : d->Breakdown)
+    for (const auto& c : b.Callees)
+      if (c.Callee == m_strSelected) m_tvCallers->addTopLevelItem(CallItem(Shown(b.Caller), b.Caller, c.Calls, c.Own, c.Total));
+  for (int c = 0; c < 4; ++c) m_tvCallers->resizeColumnToContents(c);
+}
+
+void TResultsViewer::FillComparison() {
+  m_bFilling = true;
+  m_mdlComparison->removeRows(0, m_mdlComparison->rowCount());
+  const TResultsDump* d = Dump();
+  const int base = ComparedRun();
+  if (d && base >= 0 && base < static_cast<int>(m_results.Dumps.size())) {
+    for (const TRoutineChange& c : CompareDumps(m_results.Dumps[static_cast<size_t>(base)], *d)) {
+      const QString shown = Shown(c.Name);
+      QStandardItem* name = Cell(shown, shown.toLower(), false);
+      name->setData(ToQString(c.Name), kNameRole);
+      // The changes sort by their size, either way.
+      m_mdlComparison->appendRow({name, NumberCell(c.BaseOwn), NumberCell(c.CurrentOwn),
+                                  Cell(Signed(c.OwnChange()), std::fabs(c.OwnChange()), true),
+                                  NumberCell(c.BaseShare, 2), NumberCell(c.CurrentShare, 2),
+                                  Cell(Signed(c.ShareChange(), 2), std::fabs(c.ShareChange()), true),
+                                  Cell(c.InBase ? QString::number(c.BaseHits) : "-", static_cast<double>(c.BaseHits), true),
+                                  Cell(c.InCurrent ? QString::number(c.CurrentHits) : "-",
+                                       static_cast<double>(c.CurrentHits), true)});
+    }
+    m_tvComparison->sortByColumn(3, Qt::DescendingOrder);
+  }
+  for (int c = 0; c < m_mdlComparison->columnCount(); ++c) m_tvComparison->resizeColumnToContents(c);
+  m_bFilling = false;
+}
+
+void TResultsViewer::SelectRoutine(const std::string& name) {
+  const QString wanted = ToQString(name);
+  for (int row = 0; row < m_mdlRoutines->rowCount(); ++row) {
+    if (m_mdlRoutines->item(row, 0)->data(kNameRole).toString() != wanted) continue;
+    m_tvRoutines->setCurrentIndex(m_mdlRoutines->index(row, 0));
+    m_tvRoutines->scrollTo(m_mdlRoutines->index(row, 0));
+    RoutineChosen(name);  // also when the row was current already
+    return;
+  }
+}
+
+void TResultsViewer::RoutineChosen(const std::string& name) {
+  m_strSelected = name;
+  // Keep the table on the same routine when the choice came from elsewhere.
+  if (!name.empty() && !m_bFilling) {
+    const QModelIndex current = m_tvRoutines->currentIndex();
+    if (!current.isValid() || FromQString(current.siblingAtColumn(0).data(kNameRole).toString()) != name) {
+      m_bFilling = true;
+      for (int row = 0; row < m_mdlRoutines->rowCount(); ++row)
+        if (FromQString(m_mdlRoutines->item(row, 0)->data(kNameRole).toString()) == name) {
+          m_tvRoutines->setCurrentIndex(m_mdlRoutines->index(row, 0));
+          break;
+        }
+      m_bFilling = false;
+    }
+  }
+  FillCallers();
+  ShowSource();
+  UpdateRowActions();
+}
+
+void TResultsViewer::ShowSource() {
+  m_memSource->setExtraSelections({});
+  if (m_strSelected.empty()) {
+    m_lblSource->setText("Source: select a routine.");
+    m_memSource->clear();
+    return;
+  }
+  const TRoutineLocation* at = m_map.Find(m_strSelected);
+  if (!at || at->File.empty()) {
+    m_memSource->clear();
+    int places = 0;
+    for (const auto& r : m_map.Routines) places += r.Name == m_strSelected ? 1 : 0;
+    if (m_strMapPath.empty())
+      m_lblSource->setText("Source: no routine map found beside the program that wrote these results.");
+    else if (places > 1)
+      m_lblSource->setText(QString("Source: %1 routines in different places are named %2.")
+                               .arg(places)
+                               .arg(ToQString(m_strSelected)));
+    else
+      m_lblSource->setText("Source: " + ToQString(m_strSelected) + " is not in the routine map " +
+                           ToQString(m_strMapPath) + ".");
+    return;
+  }
+  std::error_code ec;
+  std::string text;
+  bool read = std::filesystem::is_regular_file(at->File, ec);
+  if (read) {
+    try {
+      text = LoadFileText(at->File);
+    } catch (const EFileError&) {
+      read = false;
+    }
+  }
+  const QString where = ToQString(at->File) + ", line " + QString::number(at->Line);
+  if (!read) {
+    m_memSource->clear();
+    m_lblSource->setText("Source: " + where + " cannot be read.");
+    return;
+  }
+  m_lblSource->setText("Source: " + where + " (read only)");
+  m_memSource->setPlainText(ToQString(text));
+  const QTextBlock block = m_memSource->document()->findBlockByNumber(at->Line - 1);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  m_memSource->setTextCursor(cursor);
+  QTextEdit::ExtraSelection line;
+  line.format.setBackground(QColor(255, 255, 160));
+  line.format.setProperty(QTextFormat::FullWidthSelection, true);
+  line.cursor = cursor;
+  m_memSource->setExtraSelections({line});
+  m_memSource->centerCursor();
+}
+
+QString TResultsViewer::StatusText() const {
+  if (m_strResultsPath.empty()) return "No results file open.";
+  const QString file = ToQString(m_strResultsPath);
+  QString status;
+  if (!m_results.Ok())
+    status = file + ": " + ToQString(m_results.Error) + ".";
+  if (m_results.Dumps.empty()) {
+    if (m_results.Ok()) status = file + ": no results yet; they appear here when the program writes them.";
+    return status;
+  }
+  QString shown = QString("%1: run %2 of %3").arg(file).arg(ShownRun() + 1).arg(m_results.Dumps.size());
+  if (const TResultsDump* d = Dump())
+    shown += QString(", %1 us in %2 calls").arg(Fixed(d->TotalTime)).arg(d->TotalCalls);
+  return status.isEmpty() ? shown + "." : status + " " + shown + " (the runs before the fault).";
+}
+
+void TResultsViewer::ChooseFileToOpen() {
+  const QString path = QFileDialog::getOpenFileName(this, "Open Profile Results", ToQString(ExtractFilePath(m_strResultsPath)),
+                                                    "Text files (*.txt);;All files (*)");
+  if (!path.isEmpty()) OpenResults(FromQString(path));
+}
+
+void TResultsViewer::ExportAs(const std::string& word) {
+  TExportFormat format;
+  if (!ParseExportFormat(word, format) || m_results.Dumps.empty()) return;
+  const QString path = QFileDialog::getSaveFileName(this, "Export", ToQString(DefaultExportPath(m_strResultsPath, format)));
+  if (path.isEmpty()) return;
+  const size_t run = static_cast<size_t>(std::max(0, ShownRun()));
+  std::string text;
+  switch (format) {
+    case TExportFormat::Callgrind: text = ExportCallgrind(m_results.Dumps[run], m_map); break;
+    case TExportFormat::Speedscope: text = ExportSpeedscope(m_results, run, m_map); break;
+    case TExportFormat::Csv: text = ExportCsv(m_results, -1, m_map); break;
+  }
+  try {
+    SaveFileText(text, FromQString(path));
+    m_lblStatus->setText("Exported to " + path + ".");
+  } catch (const EFileError& e) {
+    m_lblStatus->setText(ToQString(e.what()) + ".");
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,112 @@
+#pragma once
+/// TResultsViewer: the window that shows a profile results file: the routines of one run as
+/// a sortable table, the breakdown as a tree of callers and callees, the comparison of two
+/// runs, and the source of the selected routine from the user's original file.
+
+#include <QMainWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "results/results_file.h"
+#include "results/routine_map.h"
+
+class QAction;
+class QComboBox;
+class QFileSystemWatcher;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTimer;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace qv {
+
+/// The routine a row action works on.
+struct TSelectedRoutine {
+  std::string Name;                  ///< as the results name it
+  const TRoutineLocation* Location;  ///< from the routine map; null when unknown
+  const TRoutineMap* Map;            ///< the map in use (its Project names the user's project)
+};
+
+class TResultsViewer : public QMainWindow {
+ public:
+  /// resultsPath may be empty (nothing shown until a file is opened); mapPath overrides the
+  /// routine map found beside the program that wrote the results.
+  explicit TResultsViewer(std::string resultsPath = {}, std::string mapPath = {}, QWidget* parent = nullptr);
+  ~TResultsViewer() override;
+
+  /// Reads the file again and shows it, keeping the chosen run (the newest when that was shown).
+  void Reload();
+  /// Opens another results file.
+  void OpenResults(const std::string& path);
+  /// Shows run index (0-based) of the file; compareWith is the run to compare with, -1 for none.
+  void ShowRun(int index, int compareWith = -1);
+
+  /// An action offered on the selected routine, in the Routine menu and the rows' context
+  /// menus; run gets the selection. Enabled only while a routine is selected.
+  QAction* AddRowAction(const QString& caption, std::function<void(const TSelectedRoutine&)> run);
+
+  // --- What the window shows, for its users and tests.
+  const TResultsFile& Results() const { return m_results; }
+  const TRoutineMap& Map() const { return m_map; }
+  int ShownRun() const;
+  int ComparedRun() const;
+  /// The selected routine's name; empty when none.
+  std::string SelectedRoutine() const { return m_strSelected; }
+  void SelectRoutine(const std::string& name);
+  /// The status line: what was read, or what is wrong.
+  QString StatusText() const;
+
+  QTabWidget* m_tabViews;
+  QTreeView* m_tvRoutines;
+  QStandardItemModel* m_mdlRoutines;
+  QTreeWidget* m_tvCalls;
+  QTreeWidget* m_tvCallers;
+  QTreeView* m_tvComparison;
+  QStandardItemModel* m_mdlComparison;
+  QComboBox* m_cboRun;
+  QComboBox* m_cboCompare;
+  QLabel* m_lblSource;
+  QPlainTextEdit* m_memSource;
+  QLabel* m_lblStatus;
+  QMenu* m_mnuRoutine;
+
+ private:
+  void BuildWindow();
+  void BuildMenus();
+  void FillRunChoices();
+  void FillRoutines();
+  void FillCalls();
+  void FillCallers();
+  void FillComparison();
+  void AddCallees(QTreeWidgetItem* item);
+  void ShowSource();
+  void LoadMap();
+  void WatchFile();
+  void RoutineChosen(const std::string& name);
+  void UpdateRowActions();
+  void ShowRowMenu(QWidget* view, const QPoint& pos);
+  void ExportAs(const std::string& format);
+  void ChooseFileToOpen();
+  const TResultsDump* Dump() const;
+  const TCallerBreakdown* CalleesOf(const std::string& name) const;
+  QString Shown(const std::string& name) const;
+
+  std::string m_strResultsPath;
+  std::string m_strMapOverride;
+  std::string m_strMapPath;
+  TResultsFile m_results;
+  TRoutineMap m_map;
+  std::string m_strSelected;
+  QFileSystemWatcher* m_watcher;
+  QTimer* m_reloadTimer;
+  std::vector<std::pair<QAction*, std::function<void(const TSelectedRoutine&)>>> m_rowActions;
+  bool m_bFilling = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,119 @@
+#include "viewer/view_command.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/file_system.h"
+#include "platform/strings.h"
+#include "results/export.h"
+#include "results/results_file.h"
+#include "results/routine_map.h"
+
+namespace qv {
+
+const char* const kViewUsage =
+    "Usage: quorvex-view [--map FILE] [RESULTS]\n"
+    "       quorvex-view --export FORMAT [--run N] [--map FILE] RESULTS [OUTPUT]\n"
+    "\n"
+    "Shows a profile results file in a window, or writes it in another format.\n"
+    "  --export FORMAT  callgrind, speedscope or csv; OUTPUT \"-\" is standard output, the default\n"
+    "                   lies beside RESULTS (callgrind.out.NAME, NAME.speedscope.json, NAME.csv)\n"
+    "  --run N          the run (dump) to export, counted from 1 in file order; default the newest\n"
+    "                   (speedscope: shown first; csv: only that run, default every run)\n"
+    "  --map FILE       the routine map to use instead of the one beside the profiled program\n"
+    "  --help           show this text\n";
+
+TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
+  TViewCommand c;
+  std::vector<std::string> files;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    const auto value = [&](std::string& into) {
+      if (k + 1 >= args.size()) {
+        c.error = a + " needs a value";
+        return false;
+      }
+      into = args[++k];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else if (a == "--export") {
+      c.exportMode = true;
+      if (!value(c.format)) return c;
+      TExportFormat f;
+      if (!ParseExportFormat(c.format, f)) {
+        c.error = "unknown export format \"" + c.format + "\" (callgrind, speedscope or csv)";
+        return c;
+      }
+    } else if (a == "--map") {
+      if (!value(c.map)) return c;
+    } else if (a == "--run") {
+      std::string n;
+      if (!value(n)) return c;
+      c.run = static_cast<int>(StrToIntLeading(n));
+      if (c.run < 1 || IntToStr(c.run) != Trim(n)) {
+        c.error = "--run needs a run number from 1: \"" + n + "\"";
+        return c;
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      c.error = "unknown option " + a;
+      return c;
+    } else {
+      files.push_back(a);
+    }
+  }
+  const size_t most = c.exportMode ? 2 : 1;
+  if (files.size() > most) {
+    c.error = "too many file names";
+  } else if (c.exportMode && files.empty() && !c.help) {
+    c.error = "--export needs a results file";
+  } else {
+    if (!files.empty()) c.results = files[0];
+    if (files.size() > 1) c.output = files[1];
+  }
+  if (!c.exportMode && c.run > 0 && c.error.empty()) c.error = "--run goes with --export";
+  return c;
+}
+
+int RunExport(const TViewCommand& command) {
+  const auto fail = [](const std::string& message) {
+    std::cerr << "quorvex-view: " << message << "\n";
+    return 1;
+  };
+  TExportFormat format;
+  ParseExportFormat(command.format, format);
+  const TResultsFile results = ReadResultsFile(command.results);
+  if (!results.Ok()) return fail(command.results + ": " + results.Error);
+  if (results.Dumps.empty()) return fail(command.results + " holds no results yet");
+  const int count = static_cast<int>(results.Dumps.size());
+  if (command.run > count)
+    return fail(command.results + " holds " + IntToStr(count) + " run" + (count == 1 ? "" : "s") + ", not " +
+                IntToStr(command.run));
+  const size_t run = static_cast<size_t>(command.run > 0 ? command.run - 1 : count - 1);
+
+  TRoutineMap map;
+  const std::string mapPath = command.map.empty() ? RoutineMapBesideProgram(results.Dumps[run]) : command.map;
+  if (!map.Load(mapPath) && !command.map.empty()) return fail("cannot read the routine map " + command.map);
+
+  std::string text;
+  switch (format) {
+    case TExportFormat::Callgrind: text = ExportCallgrind(results.Dumps[run], map); break;
+    case TExportFormat::Speedscope: text = ExportSpeedscope(results, run, map); break;
+    case TExportFormat::Csv: text = ExportCsv(results, command.run > 0 ? command.run - 1 : -1, map); break;
+  }
+  if (command.output == "-") {
+    std::cout << text << std::flush;
+    return std::cout ? 0 : fail("cannot write to standard output");
+  }
+  const std::string output = command.output.empty() ? DefaultExportPath(command.results, format) : command.output;
+  try {
+    SaveFileText(text, output);
+  } catch (const EFileError& e) {
+    return fail(e.what());
+  }
+  std::cerr << "quorvex-view: wrote " << output << "\n";
+  return 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+/// The viewer's command line, and the export it runs without a window.
+
+#include <string>
+#include <vector>
+
+namespace qv {
+
+struct TViewCommand {
+  bool help = false;
+  bool exportMode = false;
+  std::string format;   ///< with --export
+  std::string results;  ///< the results file; may be empty for the window
+  std::string output;   ///< with --export: where to write ("-" standard output); empty: the default
+  std::string map;      ///< --map FILE
+  int run = 0;          ///< --run N (1-based); 0: the newest
+  std::string error;    ///< non-empty when the command line is wrong
+};
+
+extern const char* const kViewUsage;
+
+/// Parses the arguments after the program name.
+TViewCommand ParseViewCommand(const std::vector<std::string>& args);
+
+/// Runs an export: messages to standard error; returns the exit status (0 written, 1 failed).
+int RunExport(const TViewCommand& command);
+
+}  // namespace qv

@@ -1,0 +1,190 @@
+// quorvex-view --export: the formats read back by what their users open them with: the
+// callgrind profile by callgrind_annotate, the speedscope file as JSON, CSV as lines.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <map>
+#include <regex>
+
+#include "platform/strings.h"
+#include "results/layouts_fixture.h"
+#include "results/results_file.h"
+
+namespace qv::test {
+namespace {
+
+TRunResult View(const std::vector<std::string>& args, const std::string& dir) {
+  std::vector<std::string> argv{QUORVEX_VIEW_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, dir);
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_program = new LayoutsProgram;
+    s_results = s_program->Dir() + "results.txt";
+    s_program->Write(s_results, {{0, true, true, false}, {2, false, true, false}});
+  }
+  static void TearDownTestSuite() {
+    delete s_program;
+    s_program = nullptr;
+  }
+  static LayoutsProgram* s_program;
+  static std::string s_results;
+};
+LayoutsProgram* ExportTest::s_program = nullptr;
+std::string ExportTest::s_results;
+
+/// The cost lines of callgrind_annotate's report: "file:function" -> cost, and the total.
+std::map<std::string, long long> AnnotatedCosts(const std::string& report, long long& total) {
+  std::map<std::string, long long> costs;
+  const std::regex line(R"(^\s*([0-9,]+) \([ 0-9.]+%\)\s+(\S.*?)\s*$)");
+  std::smatch m;
+  for (const std::string& l : SplitLines(report)) {
+    if (!std::regex_match(l, m, line)) continue;
+    const long long cost = std::stoll(ReplaceAll(m[1].str(), ",", ""));
+    if (m[2] == "PROGRAM TOTALS")
+      total = cost;
+    else
+      costs[m[2]] = cost;
+  }
+  return costs;
+}
+
+TEST_F(ExportTest, CallgrindAnnotateReadsTheSameTotals) {
+  const TResultsFile results = ReadResultsFile(s_results);
+  ASSERT_TRUE(results.Ok());
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::string out = s_program->Dir() + "callgrind.out." + std::to_string(run);
+    const TRunResult exported = View({"--export", "callgrind", "--run", std::to_string(run), s_results, out}, s_program->Dir());
+    ASSERT_EQ(exported.exitCode, 0) << exported.output;
+    const TRunResult annotated = RunProgram({"callgrind_annotate", "--threshold=100", out}, s_program->Dir());
+    ASSERT_EQ(annotated.exitCode, 0) << annotated.output;
+    long long total = -1;
+    const auto costs = AnnotatedCosts(annotated.output, total);
+    const TResultsDump& d = results.Dumps[static_cast<size_t>(run - 1)];
+    // Nanoseconds, each own time rounded once.
+    EXPECT_NEAR(static_cast<double>(total), d.TotalTime * 1000, static_cast<double>(d.Routines.size()));
+    long long sum = 0;
+    size_t called = 0;
+    for (const auto& r : d.Routines) {
+      if (r.Hits == 0) continue;
+      ++called;
+      const auto it = costs.find("???:" + r.Name);
+      ASSERT_NE(it, costs.end()) << r.Name << "\n" << annotated.output;
+      EXPECT_EQ(it->second, std::llround(r.Own * 1000)) << r.Name;
+      sum += it->second;
+    }
+    EXPECT_EQ(costs.size(), called);
+    EXPECT_EQ(sum, total);
+
+    // With the calls: each caller's inclusive cost is its own time and its callees' in its calls.
+    const TRunResult inclusive = RunProgram({"callgrind_annotate", "--threshold=100", "--inclusive=yes", out}, s_program->Dir());
+    ASSERT_EQ(inclusive.exitCode, 0) << inclusive.output;
+    long long ignored = 0;
+    const auto withCallees = AnnotatedCosts(inclusive.output, ignored);
+    for (const auto& caller : d.Breakdown) {
+      if (caller.Caller == "Recurse") continue;  // a cycle counts its calls again
+      double expected = 0;
+      for (const auto& r : d.Routines) expected += r.Name == caller.Caller ? r.Own * 1000 : 0;
+      for (const auto& c : caller.Callees) expected += c.Total * 1000;
+      EXPECT_NEAR(static_cast<double>(withCallees.at("???:" + caller.Caller)), expected, 10.0) << caller.Caller;
+    }
+  }
+}
+
+TEST_F(ExportTest, SpeedscopeHoldsEveryRunWithTheOwnTimes) {
+  const TRunResult exported = View({"--export", "speedscope", "--run", "1", s_results, "-"}, s_program->Dir());
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  QJsonParseError error;
+  const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(exported.output), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonObject root = json.object();
+  EXPECT_EQ(root["$schema"].toString(), "https://www.speedscope.app/file-format-schema.json");
+  EXPECT_EQ(root["activeProfileIndex"].toInt(), 0);
+  const QJsonArray frames = root["shared"].toObject()["frames"].toArray();
+  const QJsonArray profiles = root["profiles"].toArray();
+  const TResultsFile results = ReadResultsFile(s_results);
+  ASSERT_EQ(profiles.size(), 2);
+  for (int p = 0; p < 2; ++p) {
+    const TResultsDump& d = results.Dumps[static_cast<size_t>(p)];
+    const QJsonObject profile = profiles[p].toObject();
+    EXPECT_EQ(profile["type"].toString(), "sampled");
+    EXPECT_EQ(profile["unit"].toString(), "microseconds");
+    const QJsonArray samples = profile["samples"].toArray(), weights = profile["weights"].toArray();
+    ASSERT_EQ(samples.size(), weights.size());
+    // The self time of a frame is the weight of the samples it ends.
+    std::map<std::string, double> self;
+    double sum = 0;
+    for (int k = 0; k < samples.size(); ++k) {
+      const QJsonArray stack = samples[k].toArray();
+      self[frames[stack.last().toInt()].toObject()["name"].toString().toStdString()] += weights[k].toDouble();
+      sum += weights[k].toDouble();
+    }
+    EXPECT_NEAR(sum, d.TotalTime, 0.002 * static_cast<double>(d.Routines.size()));
+    EXPECT_NEAR(profile["endValue"].toDouble(), sum, 0.01);
+    for (const auto& r : d.Routines)
+      if (r.Hits > 0) {
+        EXPECT_NEAR(self[r.Name], r.Own, 0.002 * static_cast<double>(d.Routines.size())) << r.Name;
+      }
+  }
+}
+
+TEST_F(ExportTest, CsvHasALinePerRoutineOfEveryRun) {
+  const TRunResult exported = View({"--export", "csv", s_results}, s_program->Dir());
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  const StringList lines = SplitLines(ReadFile(s_program->Dir() + "results.csv"));
+  const TResultsFile results = ReadResultsFile(s_results);
+  ASSERT_EQ(lines.size(), 1 + results.Dumps[0].Routines.size() + results.Dumps[1].Routines.size());
+  EXPECT_TRUE(StartsWith(lines[0], "run,written,routine,hits,own_us"));
+  size_t k = 1;
+  for (size_t run = 0; run < 2; ++run)
+    for (const auto& r : results.Dumps[run].Routines) {
+      std::vector<std::string> fields;
+      std::string rest = lines[k++] + ",";
+      for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
+        fields.push_back(rest.substr(0, comma));
+      ASSERT_GE(fields.size(), 5u);
+      EXPECT_EQ(fields[0], std::to_string(run + 1));
+      EXPECT_EQ(fields[2], r.Name);
+      EXPECT_EQ(fields[3], std::to_string(r.Hits));
+      EXPECT_NEAR(std::stod(fields[4]), r.Own, 0.0005);
+    }
+}
+
+TEST_F(ExportTest, ACommandLineOrFileItCannotUseIsSaidClearly) {
+  const std::string broken = s_program->Dir() + "broken.txt";
+  WriteFile(broken, "Quorvex profile results\nProgram: x\n\nnot the table\n");
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", "gprof", s_results}, 2, "unknown export format \"gprof\""},
+      {{"--export", "csv"}, 2, "--export needs a results file"},
+      {{"--export", "csv", "--run", "0", s_results}, 2, "--run needs a run number from 1"},
+      {{"--export", "csv", "--run", "3", s_results}, 1, "holds 2 runs, not 3"},
+      {{"--export", "csv", s_program->Dir() + "none.txt"}, 1, "none.txt: there is no such file"},
+      {{"--export", "callgrind", broken}, 1, "line 4: expected the table's column titles"},
+      {{"--export", "csv", "--map", s_program->Dir() + "none.map", s_results}, 1, "cannot read the routine map"},
+      {{"--export", "csv", s_results, s_program->Dir() + "no/such/dir/out.csv"}, 1, "out.csv"},
+      {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinLines(c.args));
+    const TRunResult run = View(c.args, s_program->Dir());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE(StartsWith(run.output, "quorvex-view: ")) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test

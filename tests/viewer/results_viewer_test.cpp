@@ -1,0 +1,319 @@
+// The results viewer on files the real run-time wrote, headless: the table and its sorting,
+// the calls tree, the comparison of two runs, the source line, reloading, and the keyboard.
+
+#include "viewer/results_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <cmath>
+
+#include "platform/qt_text.h"
+#include "platform/strings.h"
+#include "results/comparison.h"
+#include "results/layouts_fixture.h"
+
+namespace qv::test {
+namespace {
+
+const int kNameColumn = 0, kHitsColumn = 1, kOwnColumn = 2;
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { s_program = new LayoutsProgram; }
+  static void TearDownTestSuite() {
+    delete s_program;
+    s_program = nullptr;
+  }
+
+  /// Two runs appended: by own time with the breakdown and the uncalled routine, then by name.
+  std::string TwoRuns() {
+    const std::string file = m_dir / "results.txt";
+    s_program->Write(file, {{0, true, true, false}, {3, false, true, false}});
+    return file;
+  }
+
+  /// A routine map of Layouts.dpr copied into the test's directory, with its headings' lines.
+  std::string WriteMap() {
+    const std::string source = m_dir / "Layouts.dpr";
+    CopyFileTo(std::string(QUORVEX_TEST_DATA_DIR) + "/results/layouts/Layouts.dpr", source);
+    const StringList lines = SplitLines(ReadFile(source));
+    const auto lineOf = [&](const std::string& heading) {
+      for (size_t k = 0; k < lines.size(); ++k)
+        if (Trim(lines[k]) == heading) return static_cast<int>(k + 1);
+      ADD_FAILURE() << heading;
+      return 0;
+    };
+    TRoutineMap map;
+    map.Project = source;
+    map.Routines = {{0, "Leaf", source, lineOf("procedure Leaf;"), ""},
+                    {1, "Inner", source, lineOf("procedure Inner;"), "Outer"},
+                    {2, "Outer", source, lineOf("procedure Outer;"), ""},
+                    {3, "Recurse", source, lineOf("procedure Recurse(N: Integer);"), ""},
+                    {4, "TShape.Area", source, lineOf("function TShape.Area: Double;"), ""},
+                    {5, "Never", source, lineOf("procedure Never;"), ""},
+                    {6, "TAVeryLongClassNameThatWidensTheColumn.Method", source, lineOf("procedure LongOne;"), ""}};
+    WriteFile(m_dir / "map.txt", map.Text());
+    return m_dir / "map.txt";
+  }
+
+  static std::vector<std::string> Column(const QStandardItemModel* model, int column) {
+    std::vector<std::string> values;
+    for (int row = 0; row < model->rowCount(); ++row) values.push_back(FromQString(model->item(row, column)->text()));
+    return values;
+  }
+  static std::vector<double> Numbers(const QStandardItemModel* model, int column) {
+    std::vector<double> values;
+    for (const auto& v : Column(model, column)) values.push_back(std::stod(v));
+    return values;
+  }
+  static void ClickHeader(QTreeView* view, int column) {
+    QHeaderView* header = view->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+  }
+  static void SaveScreenshot(QWidget* window, const std::string& name) {
+    QDir().mkpath(QUORVEX_SCREENSHOT_DIR);
+    EXPECT_TRUE(window->grab().save(QString(QUORVEX_SCREENSHOT_DIR) + "/" + ToQString(name) + ".png"));
+  }
+  static std::unique_ptr<TResultsViewer> Show(const std::string& results, const std::string& map = {}) {
+    auto viewer = std::make_unique<TResultsViewer>(results, map);
+    viewer->resize(1000, 700);
+    viewer->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    return viewer;
+  }
+
+  static LayoutsProgram* s_program;
+  TempDir m_dir;
+};
+LayoutsProgram* ViewerTest::s_program = nullptr;
+
+TEST_F(ViewerTest, TableSortsByEveryColumnAndStartsInTheRunsOrder) {
+  const auto viewer = Show(TwoRuns(), WriteMap());
+  ASSERT_EQ(viewer->m_cboRun->count(), 2);
+  EXPECT_EQ(viewer->ShownRun(), 1);  // the newest
+  const QStandardItemModel* model = viewer->m_mdlRoutines;
+  // The newest run was written by name; the nested routine shows under its parent.
+  std::vector<std::string> names = Column(model, kNameColumn);
+  EXPECT_EQ(names, (std::vector<std::string>{"Leaf", "Outer", "Outer.Inner", "Recurse",
+                                             "TAVeryLongClassNameThatWidensTheColumn.Method", "TShape.Area"}));
+
+  ClickHeader(viewer->m_tvRoutines, kHitsColumn);
+  std::vector<double> hits = Numbers(model, kHitsColumn);
+  EXPECT_TRUE(std::is_sorted(hits.begin(), hits.end())) << "ascending after one click";
+  ClickHeader(viewer->m_tvRoutines, kHitsColumn);
+  hits = Numbers(model, kHitsColumn);
+  EXPECT_TRUE(std::is_sorted(hits.rbegin(), hits.rend())) << "descending after the second";
+  EXPECT_EQ(hits.front(), 9);
+
+  // Every column sorts by its value, not by its text.
+  for (int column = kHitsColumn; column <= 5; ++column) {
+    viewer->m_tvRoutines->sortByColumn(column, Qt::AscendingOrder);
+    const auto values = Numbers(model, column);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "column " << column;
+  }
+
+  // The older run, written by own time, starts in that order and lists the uncalled routine.
+  viewer->m_cboRun->setCurrentIndex(0);
+  EXPECT_EQ(viewer->ComparedRun(), -1) << "no run before the first to compare with";
+  EXPECT_EQ(model->rowCount(), 7);
+  const auto own = Numbers(model, kOwnColumn);
+  EXPECT_TRUE(std::is_sorted(own.rbegin(), own.rend()));
+  viewer->m_tvRoutines->sortByColumn(kOwnColumn, Qt::DescendingOrder);
+  viewer->SelectRoutine("Leaf");
+  SaveScreenshot(viewer.get(), "viewer_table");
+}
+
+TEST_F(ViewerTest, TreeFollowsCallersToCalleesAndListsTheCallers) {
+  const auto viewer = Show(TwoRuns(), WriteMap());
+  viewer->m_tabViews->setCurrentIndex(1);
+  QTreeWidget* tree = viewer->m_tvCalls;
+  std::vector<std::string> tops;
+  for (int k = 0; k < tree->topLevelItemCount(); ++k) tops.push_back(FromQString(tree->topLevelItem(k)->text(0)));
+  // Only the routines that no probed routine called stand at the top.
+  std::sort(tops.begin(), tops.end());
+  EXPECT_EQ(tops, (std::vector<std::string>{"Outer", "TAVeryLongClassNameThatWidensTheColumn.Method", "TShape.Area"}));
+
+  QTreeWidgetItem* outer = tree->findItems("Outer", Qt::MatchExactly)[0];
+  tree->setCurrentItem(outer);
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Right);  // opens it
+  ASSERT_TRUE(outer->isExpanded());
+  std::map<std::string, QTreeWidgetItem*> callees;
+  for (int k = 0; k < outer->childCount(); ++k) callees[FromQString(outer->child(k)->text(0))] = outer->child(k);
+  ASSERT_EQ(callees.size(), 2u);
+  ASSERT_TRUE(callees.count("Outer.Inner") && callees.count("Recurse"));
+  EXPECT_EQ(callees["Outer.Inner"]->text(1), "3");
+  EXPECT_EQ(callees["Recurse"]->text(1), "1");
+  // Opened one level further: Inner calls Leaf; Recurse calls itself and goes no deeper.
+  tree->expandItem(callees["Outer.Inner"]);
+  ASSERT_EQ(callees["Outer.Inner"]->childCount(), 1);
+  EXPECT_EQ(callees["Outer.Inner"]->child(0)->text(0), "Leaf");
+  tree->expandItem(callees["Recurse"]);
+  ASSERT_EQ(callees["Recurse"]->childCount(), 1);
+  QTreeWidgetItem* self = callees["Recurse"]->child(0);
+  EXPECT_EQ(self->text(0), "Recurse (recursive)");
+  EXPECT_EQ(self->text(1), "4");
+  EXPECT_EQ(self->childCount(), 0);
+
+  // The callers of the selected routine, with the calls each made.
+  tree->setCurrentItem(callees["Outer.Inner"]->child(0));
+  EXPECT_EQ(viewer->SelectedRoutine(), "Leaf");
+  std::map<std::string, std::string> callers;
+  for (int k = 0; k < viewer->m_tvCallers->topLevelItemCount(); ++k)
+    callers[FromQString(viewer->m_tvCallers->topLevelItem(k)->text(0))] =
+        FromQString(viewer->m_tvCallers->topLevelItem(k)->text(1));
+  EXPECT_EQ(callers, (std::map<std::string, std::string>{
+                         {"Outer.Inner", "3"}, {"TShape.Area", "5"}, {"TAVeryLongClassNameThatWidensTheColumn.Method", "1"}}));
+  SaveScreenshot(viewer.get(), "viewer_tree");
+
+  // Enter on a caller goes to it.
+  QTreeWidgetItem* area = viewer->m_tvCallers->findItems("TShape.Area", Qt::MatchExactly)[0];
+  viewer->m_tvCallers->setCurrentItem(area);
+  viewer->m_tvCallers->setFocus();
+  QTest::keyClick(viewer->m_tvCallers, Qt::Key_Return);
+  EXPECT_EQ(viewer->SelectedRoutine(), "TShape.Area");
+}
+
+TEST_F(ViewerTest, ComparesTwoAppendedRunsByTheSizeOfTheChange) {
+  const std::string file = TwoRuns();
+  const auto viewer = Show(file, WriteMap());
+  // The newest run is compared with the one before it from the start.
+  EXPECT_EQ(viewer->ComparedRun(), 0);
+  viewer->m_tabViews->setCurrentIndex(2);
+  const QStandardItemModel* model = viewer->m_mdlComparison;
+  const auto& dumps = viewer->Results().Dumps;
+  ASSERT_EQ(model->rowCount(), 7);  // Never only in the first run
+  std::vector<double> sizes;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const std::string name = FromQString(model->item(row, 0)->data(Qt::UserRole + 2).toString());
+    const TRoutineResult* before = nullptr;
+    const TRoutineResult* now = nullptr;
+    for (const auto& r : dumps[0].Routines) before = r.Name == name ? &r : before;
+    for (const auto& r : dumps[1].Routines) now = r.Name == name ? &r : now;
+    ASSERT_TRUE(before) << name;
+    const double change = (now ? now->Own : 0) - before->Own;
+    EXPECT_NEAR(std::stod(FromQString(model->item(row, 3)->text())), change, 0.0015) << name;
+    EXPECT_NEAR(std::stod(FromQString(model->item(row, 6)->text())), (now ? now->Share : 0) - before->Share, 0.015);
+    EXPECT_EQ(FromQString(model->item(row, 8)->text()), now ? std::to_string(now->Hits) : "-") << name;
+    sizes.push_back(std::fabs(change));
+  }
+  EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
+  viewer->SelectRoutine("Leaf");
+  SaveScreenshot(viewer.get(), "viewer_comparison");
+
+  // Compared the other way round, every change turns its sign.
+  const double leafChange = std::stod(FromQString(model->item(0, 3)->text()));
+  viewer->ShowRun(0, 1);
+  EXPECT_NEAR(std::stod(FromQString(model->item(0, 3)->text())), -leafChange, 0.0015);
+  viewer->m_cboCompare->setCurrentIndex(0);
+  EXPECT_EQ(model->rowCount(), 0);
+}
+
+TEST_F(ViewerTest, ShowsTheSelectedRoutinesLineInTheOriginalSource) {
+  const std::string map = WriteMap();
+  const auto viewer = Show(TwoRuns(), map);
+  viewer->SelectRoutine("Inner");
+  const TRoutineLocation* inner = viewer->Map().Find("Inner");
+  ASSERT_TRUE(inner);
+  EXPECT_TRUE(viewer->m_memSource->isReadOnly());
+  EXPECT_EQ(viewer->m_memSource->textCursor().blockNumber(), inner->Line - 1);
+  EXPECT_EQ(Trim(FromQString(viewer->m_memSource->textCursor().block().text())), "procedure Inner;");
+  EXPECT_NE(viewer->m_lblSource->text().indexOf(ToQString(inner->File + ", line " + std::to_string(inner->Line))), -1);
+  // The routine's place is in the table too.
+  const QStandardItemModel* model = viewer->m_mdlRoutines;
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->item(row, 0)->text() == "Outer.Inner") {
+      EXPECT_EQ(FromQString(model->item(row, 6)->text()), "Layouts.dpr:" + std::to_string(inner->Line));
+    }
+
+  // Moving down the table with the keyboard follows with the source.
+  viewer->m_tvRoutines->setFocus();
+  const std::string before = viewer->SelectedRoutine();
+  QTest::keyClick(viewer->m_tvRoutines, Qt::Key_Down);
+  EXPECT_NE(viewer->SelectedRoutine(), before);
+  EXPECT_EQ(viewer->m_memSource->textCursor().blockNumber(), viewer->Map().Find(viewer->SelectedRoutine())->Line - 1);
+
+  // Without a map the source pane says why it is empty.
+  const auto bare = Show(m_dir / "results.txt", m_dir / "none.txt");
+  bare->SelectRoutine("Inner");
+  EXPECT_TRUE(bare->m_memSource->toPlainText().isEmpty());
+  EXPECT_NE(bare->m_lblSource->text().indexOf("no routine map"), -1);
+  EXPECT_EQ(bare->m_mdlRoutines->item(0, 0)->text().indexOf("."), -1);
+}
+
+TEST_F(ViewerTest, ReloadsWhenTheProgramWritesAgain) {
+  const std::string file = m_dir / "results.txt";
+  WriteFile(file, "");  // as step 2 leaves the destination
+  const auto viewer = Show(file);
+  EXPECT_EQ(viewer->m_cboRun->count(), 0);
+  EXPECT_NE(viewer->StatusText().indexOf("no results yet"), -1);
+  s_program->Write(file, {{0, false, true, false}});
+  QTRY_COMPARE_WITH_TIMEOUT(viewer->m_cboRun->count(), 1, 10000);
+  viewer->SelectRoutine("Leaf");
+  s_program->Write(file, {{2, false, true, false}});
+  QTRY_COMPARE_WITH_TIMEOUT(viewer->m_cboRun->count(), 2, 10000);
+  EXPECT_EQ(viewer->ShownRun(), 1);
+  EXPECT_EQ(viewer->ComparedRun(), 0);
+  EXPECT_EQ(viewer->SelectedRoutine(), "Leaf");
+  // Overwritten: one run again.
+  s_program->Write(file, {{1, false, false, true}});
+  QTRY_COMPARE_WITH_TIMEOUT(viewer->m_cboRun->count(), 1, 10000);
+  EXPECT_EQ(viewer->ComparedRun(), -1);
+}
+
+TEST_F(ViewerTest, ABrokenFileShowsTheRunsBeforeTheFaultAndNamesTheLine) {
+  const std::string file = TwoRuns();
+  StringList lines = SplitLines(ReadFile(file));
+  const TResultsFile good = ReadResultsFile(file);
+  const int bad = good.Dumps[1].Routines[0].Line;
+  lines[static_cast<size_t>(bad - 1)] = "garbage";
+  WriteFile(file, JoinLines(lines));
+  const auto viewer = Show(file);
+  EXPECT_EQ(viewer->m_cboRun->count(), 1);
+  EXPECT_NE(viewer->StatusText().indexOf("line " + QString::number(bad) + ":"), -1) << FromQString(viewer->StatusText());
+}
+
+TEST_F(ViewerTest, KeyboardReachesEveryView) {
+  const auto viewer = Show(TwoRuns(), WriteMap());
+  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_3, 2}, {Qt::Key_2, 1}, {Qt::Key_1, 0}};
+  for (const auto& [key, tab] : keys) {
+    QTest::keyClick(viewer.get(), key, Qt::ControlModifier);
+    EXPECT_EQ(viewer->m_tabViews->currentIndex(), tab);
+  }
+  // Alt+R goes to the run choice, and the arrow keys choose the run.
+  QTest::keyClick(viewer.get(), Qt::Key_R, Qt::AltModifier);
+  EXPECT_EQ(QApplication::focusWidget(), viewer->m_cboRun);
+  QTest::keyClick(viewer->m_cboRun, Qt::Key_Up);
+  EXPECT_EQ(viewer->ShownRun(), 0);
+}
+
+TEST_F(ViewerTest, RowActionsWorkOnTheSelectedRoutine) {
+  const auto viewer = Show(TwoRuns(), WriteMap());
+  std::vector<std::string> seen;
+  QAction* action = viewer->AddRowAction("Remember", [&](const TSelectedRoutine& r) {
+    seen.push_back(r.Name + "@" + (r.Location ? std::to_string(r.Location->Line) : "?"));
+  });
+  EXPECT_TRUE(viewer->m_mnuRoutine->actions().contains(action));
+  viewer->ShowRun(1, -1);
+  viewer->m_tvRoutines->clearSelection();
+  viewer->SelectRoutine("Recurse");
+  action->trigger();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "Recurse@" + std::to_string(viewer->Map().Find("Recurse")->Line));
+}
+
+}  // namespace
+}  // namespace qv::test
