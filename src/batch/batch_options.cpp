@@ -35,6 +35,15 @@ std::string BatchUsage() {
          "  --uncalled, --no-uncalled    list the uncalled routines, or not\n"
          "  --breakdown, --no-breakdown  show the breakdown of called routines, or not\n"
          "  --support FILE               an additional support file (repeatable, in order)\n"
+         "  --exclude PATTERN            leave the routines PATTERN names unprofiled (repeatable, in order)\n"
+         "  --include PATTERN            profile only what the include patterns name (repeatable, in order)\n"
+         "                               PATTERN: a unit name or a routine name as the results show it,\n"
+         "                               with * and ? as wildcards (Geometry, Lib*, TStore.*, *.Swap);\n"
+         "                               the last pattern that names a routine decides; given, they\n"
+         "                               replace the rules remembered for the project\n"
+         "  --no-rules                   this run without the project's rules (they stay remembered)\n"
+         "  --list-routines              print every routine the preparation numbers, with its unit,\n"
+         "                               and whether the rules leave it out; nothing else is changed\n"
          "  --delphi-bin DIR             the Delphi BIN directory, when the remembered one does not hold\n"
          "                               the IDE program\n"
          "  --start-ide                  start the Delphi IDE on the prepared copy afterwards\n"
@@ -106,6 +115,22 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
       const auto file = path("a file name");
       if (!file) return std::nullopt;
       options.supportFiles.push_back(*file);
+    } else if (arg == "--exclude" || arg == "--include") {
+      const auto pattern = value();
+      if (!pattern) return std::nullopt;
+      const std::string p = Trim(*pattern);
+      if (!IsRulePattern(p)) {
+        error = "option " + arg + " takes a unit or routine name of letters, digits, '_' and '.', with * and ? " +
+                "as wildcards (at most " + IntToStr(kMaxRulePattern) + " characters), not '" + *pattern + "'";
+        return std::nullopt;
+      }
+      options.rules.push_back({arg == "--include" ? TRuleKind::kInclude : TRuleKind::kExclude, p});
+    } else if (arg == "--no-rules") {
+      if (!noValue()) return std::nullopt;
+      options.noRules = true;
+    } else if (arg == "--list-routines") {
+      if (!noValue()) return std::nullopt;
+      options.listRoutines = true;
     } else if (arg == "--delphi-bin") {
       const auto dir = path("a directory");
       if (!dir) return std::nullopt;
@@ -134,6 +159,14 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
   }
 
   if (options.help) return options;
+  if (options.noRules && !options.rules.empty()) {
+    error = "--no-rules cannot be given with --exclude or --include";
+    return std::nullopt;
+  }
+  if (options.listRoutines && options.startIde) {
+    error = "--list-routines cannot be given with --start-ide";
+    return std::nullopt;
+  }
   if (!projectGiven || IsBlank(options.project)) {
     error = "no project file given";
     return std::nullopt;
@@ -154,6 +187,7 @@ void ApplyBatchOptions(const TBatchOptions& options, TWizardChoices& choices) {
   if (options.uncalled) choices.m_cbIncludeUncalledFuncs = *options.uncalled;
   if (options.breakdown) choices.m_cbShowBreakdown = *options.breakdown;
   if (!options.supportFiles.empty()) choices.m_rsgSupportFiles = options.supportFiles;
+  if (!options.rules.empty()) choices.m_profileRules = options.rules;
 }
 
 }  // namespace qv

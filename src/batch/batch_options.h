@@ -19,6 +19,9 @@ struct TBatchOptions {
   std::optional<bool> uncalled;
   std::optional<bool> breakdown;
   std::vector<std::string> supportFiles;  ///< absolute; replace the remembered ones when given
+  TProfileRules rules;  ///< in the order given; replace the remembered ones when given
+  bool noRules = false;       ///< this run without the project's rules, which stay remembered
+  bool listRoutines = false;  ///< print every routine the preparation numbers, with its unit
   std::optional<std::string> delphiBinDir;
   bool startIde = false;
   bool help = false;

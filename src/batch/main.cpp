@@ -1,5 +1,6 @@
 // quorvex-prepare: prepares a Delphi project for profiling as the wizard does, without a window.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -41,14 +42,15 @@ void LogCommandLine(TWorkLog& log, const std::vector<std::string>& parameters) {
   }
 }
 
-/// What Next on steps 1 and 2 checks before the preparation may start.
-bool ChoicesAccepted(TPreparation& preparation) {
+/// What Next on steps 1 and 2 checks before the preparation may start; a run that only
+/// lists the routines writes no results and needs no destination.
+bool ChoicesAccepted(TPreparation& preparation, bool needsDestination) {
   const TWizardChoices& choices = preparation.Choices();
   if (!FileExistsAt(choices.m_cboProjectName.text)) {
     preparation.ShowUserMessage(kProjectMissingMessage, kMessageCaption, kMbIconWarning);
     return false;
   }
-  if (!CreateDestinationFile(choices.m_cboOutputFile.text)) {
+  if (needsDestination && !CreateDestinationFile(choices.m_cboOutputFile.text)) {
     preparation.ShowUserMessage(InvalidDestinationMessage(choices.m_cboOutputFile.text), kMessageCaption,
                                 kMbIconInformation);
     return false;
@@ -71,6 +73,19 @@ int Prepare(TPreparation& preparation, BatchHost& host, bool startIde) {
   if (preparation.m_bCancelled) return kExitStopped;
   preparation.StartDelphi();
   return preparation.WizardClosed() ? kExitStopped : kExitPrepared;
+}
+
+/// Every routine the preparation numbered, with its unit, marked when the rules leave it out.
+void PrintRoutineList(const TPreparation& preparation, const TProfileRules& rules) {
+  const StringList& names = preparation.m_slRoutineNames;
+  const StringList& units = preparation.m_slRoutineUnits;
+  int width = 0;
+  for (const std::string& unit : units) width = std::max(width, Length(unit));
+  for (size_t k = 0; k < names.size() && k < units.size(); ++k) {
+    const bool profiled = ProfilesRoutine(rules, units[k], names[k]);
+    std::printf("%-*s  %s%s\n", width, units[k].c_str(), names[k].c_str(),
+                profiled ? "" : "  (not profiled by the rules)");
+  }
 }
 
 int Run(int argc, char** argv) {
@@ -100,6 +115,9 @@ int Run(int argc, char** argv) {
   choices.m_cboProjectName.text = options->project;
   LoadProjectSettings(Environment, choices);
   ApplyBatchOptions(*options, choices);
+  // The rules the settings keep; a listing numbers every routine, to show what they leave out.
+  const TProfileRules rules = choices.m_profileRules;
+  if (options->noRules || options->listRoutines) choices.m_profileRules.clear();
   LogCommandLine(log, options->parameters);
   log.WriteWorkLog("");
 
@@ -111,9 +129,10 @@ int Run(int argc, char** argv) {
   };
 
   int status = kExitStopped;
-  if (ChoicesAccepted(preparation)) {
+  if (ChoicesAccepted(preparation, !options->listRoutines)) {
     try {
       status = Prepare(preparation, host, options->startIde);
+      if (status == kExitPrepared && options->listRoutines) PrintRoutineList(preparation, rules);
     } catch (const std::exception& e) {
       preparation.ShowUserMessage(e.what(), kMessageCaption, kMbIconWarning);
       status = kExitStopped;
@@ -121,7 +140,9 @@ int Run(int argc, char** argv) {
   }
 
   host.EndProgress();
-  SaveSettings(Environment, choices, programDir, preparation.m_bPreparationStarted);
+  choices.m_profileRules = rules;
+  // A listing leaves the project's choices as they were.
+  SaveSettings(Environment, choices, programDir, preparation.m_bPreparationStarted && !options->listRoutines);
   log.WriteWorkLog("");
   log.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
   log.WriteWorkLog("");

@@ -3,6 +3,7 @@
 #include "directives/unit_pass.h"
 #include "instrument/emitters.h"
 #include "instrument/engine.h"
+#include "instrument/header.h"
 #include "instrument/runtime_calls.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -65,6 +66,10 @@ bool TPreparation::SaveProjectFile(const std::string& projectPath) {
   return true;
 }
 
+void TPreparation::NoteRoutineUnits(const std::string& sourcePath) {
+  m_slRoutineUnits.resize(m_slRoutineNames.size(), UnitStem(sourcePath));
+}
+
 void TPreparation::PrepareProject() {
   auto fail = [this](const std::string& message) {
     ShowUserMessage(message, kMessageCaption, kMbIconWarning);
@@ -80,6 +85,7 @@ void TPreparation::PrepareProject() {
   m_strDelphiKey = version.key;
   m_strRuntimeUnit = std::string(version.runtimeUnit);
   WriteWorkLog(version.logLine);
+  for (const TProfileRule& rule : m_choices.m_profileRules) WriteWorkLog("Profile rule: " + RuleText(rule));
 
   // 2-4. The destination's extension, the recent lists, the project directory.
   std::string& outputText = m_choices.m_cboOutputFile.text;
@@ -133,6 +139,7 @@ void TPreparation::PrepareProject() {
     InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitMainTry),
                      BindEmitter(*this, EmitMainEpilogue), false, true);
   }
+  NoteRoutineUnits(workspaceProject);
   if (!SaveProjectFile(projectPath)) return;
 
   // 18. A stale compiled target, read-only or not.
@@ -150,6 +157,7 @@ void TPreparation::PrepareProject() {
     if (m_bCancelled) return;
     m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true);
     if (!PrepareUnit(*this, units[i])) return;
+    NoteRoutineUnits(units[i]);
     m_host.SetProgress(UnitProgress(i, n));
     ProcessMessages();
   }

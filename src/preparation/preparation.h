@@ -56,6 +56,8 @@ class TPreparation : public TDirectiveContext {
   bool m_bProjectByteOrderMark = false;
   /// Routines the project's rules left out: copied as written, without number or probes.
   StringList m_slUnprofiledRoutines;
+  /// The unit of each entry of m_slRoutineNames, as the rules name it.
+  StringList m_slRoutineUnits;
 
   // --- Work log and messages.
   void WriteWorkLog(const std::string& line) override;
@@ -69,6 +71,8 @@ class TPreparation : public TDirectiveContext {
   /// Saves m_slProjectLines to the workspace copy of the project file; false when it failed
   /// (the message has been shown and the wizard closed).
   bool SaveProjectFile(const std::string& projectPath);
+  /// Gives the routines numbered since the last call the unit of the source just prepared.
+  void NoteRoutineUnits(const std::string& sourcePath);
 
   // --- Workspace.
   /// The workspace path; succeeded is false when it has shown its message and closed the wizard.

@@ -75,6 +75,12 @@ TEST_F(BatchRunner, UsageErrorsTouchNothing) {
       {"--support", " ", "Project1"},
       {"--append=yes", "Project1"},
       {"Project1", "Project2"},
+      {"--exclude", "Next Random", "Project1"},
+      {"--include", "", "Project1"},
+      {"--exclude", "'x'", "Project1"},
+      {"--no-rules", "--exclude", "NextRandom", "Project1"},
+      {"--list-routines", "--start-ide", "Project1"},
+      {"--no-rules=yes", "Project1"},
   };
   for (const auto& args : cases) {
     const auto result = Run(args);

@@ -31,6 +31,7 @@ struct TCallRow {
 struct TResultDump {
   std::string program, written, sortOrder;
   double totalTime = 0;
+  long unprofiled = 0;  ///< routines the project's rules left out
   std::vector<TResultRow> rows;
   bool hasBreakdown = false;
   std::map<std::string, std::vector<TCallRow>> breakdown;  ///< caller -> its callees in listed order
@@ -89,6 +90,7 @@ inline std::vector<TResultDump> ParseResultsFile(const std::string& text) {
       if (line.rfind("Written:", 0) == 0) d.written = AfterLabel(line, "Written:");
       if (line.rfind("Sort order:", 0) == 0) d.sortOrder = AfterLabel(line, "Sort order:");
       if (line.rfind("Total time:", 0) == 0) d.totalTime = std::stod(Words(line)[2]);
+      if (line.ends_with(" routines not profiled by the project's rules")) d.unprofiled = std::stol(line);
       if (line.rfind("-----", 0) == 0) state = kRows;
     } else if (state == kRows) {
       if (line == "Breakdown of called routines") {

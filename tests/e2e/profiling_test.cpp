@@ -218,6 +218,96 @@ TEST_F(Profiling, LibraryWritesTheResultsWhenUnloaded) {
             (std::map<std::string, std::map<std::string, long>>{{"TriangleOf", {{"TriangleOf", 14}}}}));
 }
 
+TEST_F(Profiling, RulesLeaveRoutinesOutAndTheirTimeToTheirCallers) {
+  UseProject(kFixtures + "counts", "Counts.dpr");
+  const std::string before = TreeSnapshot(m_projectDir);
+  const std::string expectedOutput = UnpreparedOutput();
+  const std::map<std::string, long> all = {
+      {"TTally.Create", 1}, {"TTally.Destroy", 1}, {"TTally.Add", 10}, {"TTally.Check", 10},
+      {"TTally.Sum", 1},    {"Weighted", 7},       {"Depth", 6},       {"CountNodes", 31},
+      {"Report", 4},        {"Tally.initialization", 1}};
+  const std::map<std::string, long> walkOnly = {{"Depth", 6}, {"CountNodes", 31}};
+  auto without = [](std::map<std::string, long> hits, const std::string& name) {
+    hits.erase(name);
+    return hits;
+  };
+  struct TRun {
+    const char* what;
+    std::vector<std::string> options;
+    std::map<std::string, long> hits;
+    long unprofiled;
+  };
+  const TRun runs[] = {
+      {"an exclude rule", {"--exclude", "TTally.Check"}, without(all, "TTally.Check"), 1},
+      {"an include rule replaces it", {"--include", "Walk"}, walkOnly, 9},
+      {"remembered for the next run", {}, walkOnly, 9},
+      {"one run without them", {"--no-rules"}, all, 0},
+      {"still remembered after it", {}, walkOnly, 9},
+  };
+  for (const TRun& run : runs) {
+    SCOPED_TRACE(run.what);
+    std::vector<std::string> options{"--overwrite", "--uncalled", "--breakdown"};
+    options.insert(options.end(), run.options.begin(), run.options.end());
+    Prepare(options);
+    const std::string registration = ReadFile(Workspace() + "QVFNLST.pas");
+    for (const auto& [name, count] : all)
+      EXPECT_EQ(registration.find("'" + name + "'") != std::string::npos, run.hits.count(name) == 1) << name;
+    const std::string log = PreparedLog();
+    EXPECT_EQ(ProgramOutput(log), expectedOutput) << log;
+    const auto dumps = Results();
+    ASSERT_EQ(dumps.size(), 1u) << log;
+    EXPECT_EQ(Hits(dumps[0]), run.hits);
+    EXPECT_EQ(dumps[0].unprofiled, run.unprofiled);
+    // Listed routines are the probed ones, the uncalled included.
+    for (const TResultRow& row : dumps[0].rows) EXPECT_TRUE(run.hits.count(row.name) || row.hits == 0) << row.name;
+  }
+
+  // The left-out callee's time is its caller's own: Add calls nothing probed any more.
+  Prepare({"--overwrite", "--breakdown", "--exclude", "TTally.Check"});
+  PreparedLog();
+  const auto dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].breakdown.count("TTally.Add"), 0u);
+  EXPECT_EQ(dumps[0].Row("TTally.Check"), nullptr);
+  const TResultRow* add = dumps[0].Row("TTally.Add");
+  ASSERT_NE(add, nullptr);
+  EXPECT_NEAR(add->own, add->total, 0.0015);
+  EXPECT_EQ(TreeSnapshot(m_projectDir), before);
+}
+
+TEST_F(Profiling, TheExampleWithoutNextRandomAndItsRoutineList) {
+  UseProject(kExample, "ShapeStats.dpr");
+  const std::string expectedOutput = UnpreparedOutput();
+  Prepare({"--overwrite", "--breakdown", "--exclude", "NextRandom"});
+  const std::string log = PreparedLog();
+  EXPECT_EQ(ProgramOutput(log), expectedOutput) << log;
+  const auto dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u) << log;
+  const TResultDump& d = dumps[0];
+  EXPECT_EQ(d.Row("NextRandom"), nullptr);
+  EXPECT_EQ(d.unprofiled, 1);
+  EXPECT_EQ(d.breakdown.count("EstimateCircleArea"), 1u);  // it still calls Power
+  for (const TCallRow& callee : d.breakdown.at("EstimateCircleArea")) EXPECT_NE(callee.callee, "NextRandom");
+  double shares = 0;
+  for (const TResultRow& row : d.rows) shares += row.share;
+  EXPECT_NEAR(shares, 100.0, 0.5);
+
+  // The list names every routine with its unit, the remembered rule's one marked; listing
+  // changes neither the remembered rules nor the results.
+  const std::string resultsBefore = ReadFile(m_results);
+  std::vector<std::string> argv{m_programDir + "quorvex-prepare", "--list-routines", "--exclude", "TCircle.*",
+                                "--delphi-bin", std::string(QUORVEX_BIN_DIR) + "/ide", m_projectFile};
+  const TRunResult listed = RunProgram(argv, m_projectDir);
+  ASSERT_EQ(listed.exitCode, 0) << listed.output;
+  for (const char* line : {"\nGeometry  NextRandom\n", "\nShapes    TShapeList.SortByArea\n",
+                           "\nShapes    TCircle.Area  (not profiled by the rules)\n",
+                           "\nReport    TReportForm.ShowShapes\n"})
+    EXPECT_NE(("\n" + listed.output).find(line), std::string::npos) << line << "\n" << listed.output;
+  EXPECT_EQ(ReadFile(m_results), resultsBefore);
+  EXPECT_NE(ReadFile(m_home / "config/Quorvex.Ini").find("ProfileRule0=exclude NextRandom\r\nProfileRule1=\r\n"),
+            std::string::npos);
+}
+
 // The whole road with the bundled example: quorvex-prepare starts the IDE stand-in on its
 // own, which compiles and runs the prepared copy and writes the results.
 TEST_F(Profiling, BundledExampleThroughTheIdeStart) {

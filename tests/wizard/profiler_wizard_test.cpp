@@ -783,6 +783,36 @@ TEST_F(WizardTest, WholeRoadFromTheIntroductionToTheIde) {
   EXPECT_EQ(Rows(next->m_rsgSupportFiles), StringList{m_temp / "project/Notes.txt"});
 }
 
+// Rules given to the batch runner are remembered with the project; the wizard's next run
+// honours them, with its step 2 as it always is, and keeps them.
+TEST_F(WizardTest, TheProjectsRulesHoldInTheWizardsRun) {
+  InstallIdeStandIn();
+  const std::string project = CopyFixtureProject();
+  m_environment.WriteString(project, "ProfileRule0", "exclude Twice");
+  m_environment.WriteString(project, "ProfileRule1", "");
+  auto wizard = MakeWizard();
+  TProfilerWizard& w = *wizard;
+  WalkTo(w, kStep4, project, m_temp / "results.txt");
+  ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text;
+
+  const std::string workspace = m_strProgramDir + "QVTemp/";
+  const std::string registration = ReadFile(workspace + "QVFNLST.pas");
+  EXPECT_NE(registration.find("'Greet'"), std::string::npos) << registration;
+  EXPECT_EQ(registration.find("Twice"), std::string::npos) << registration;
+  EXPECT_NE(registration.find("Profiler.iUnprofiledRoutines := 1;"), std::string::npos) << registration;
+  EXPECT_NE(WorkLog().find("\r\nProfile rule: exclude Twice\r\n"), std::string::npos);
+  if (!std::string(QUORVEX_FPC).empty()) {
+    const TRunResult compiled = CompileWithFpc(workspace + "Project1.dpr", {TestRuntimeUnitDir()});
+    EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
+  }
+
+  Click(w.m_cmdForward);
+  wizard.reset();
+  EXPECT_NE(ReadFile(m_strSettingsFile).find("ProfileRule0=exclude Twice\r\nProfileRule1=\r\n"),
+            std::string::npos)
+      << ReadFile(m_strSettingsFile);
+}
+
 TEST_F(WizardTest, CancelDuringThePreparationStopsItAndEndsTheWizard) {
   InstallIdeStandIn();
   const std::string project = CopyFixtureProject();
