@@ -121,6 +121,12 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Report.dpr",
      .hits = {{"FormatCell", 6}, {"Line", 3}, {"Percent", 1}, {"Totals", 1}}},
     {.dir = "no_heading", .project = "Quick.dpr", .hits = {{"Sort", 5}}},
+    // An exit procedure that sees ErrorCode 201 after a range error, which an exception would hide.
+    {.dir = "range_error", .project = "Bounds.dpr", .hits = {{"Store", 4}}, .exitCode = 6},
+    // Two threads calling probed routines at once: every call counted in its own thread.
+    {.dir = "thread_calls",
+     .project = "Counters.dpr",
+     .hits = {{"Step", 4000000}, {"TWorker.Execute", 2}, {"Work", 2}}},
     {.dir = "deep_records", .project = "Tree.dpr", .hits = {{"Visit", 1}}},
     {.dir = "class_record_field",
      .project = "Gauge.dpr",

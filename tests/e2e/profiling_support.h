@@ -149,8 +149,10 @@ inline void CopyFileTo(const std::string& from, const std::string& to) {
 
 /// Runs program (a path relative to dir) with the run-time's balance check switched on.
 inline TRunResult RunChecked(const std::string& dir, const std::string& program,
-                             const std::vector<std::string>& args = {}) {
-  std::vector<std::string> argv{"/usr/bin/env", "QVCHECK=1", program};
+                             const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
+  std::vector<std::string> argv{"/usr/bin/env", "QVCHECK=1"};
+  argv.insert(argv.end(), env.begin(), env.end());
+  argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv, dir);
 }

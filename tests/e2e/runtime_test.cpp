@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <tuple>
 
 #include "e2e/profiling_support.h"
 
@@ -31,7 +32,10 @@ class RuntimeProgram {
     const TRunResult compiled = CompileWithFpc(m_dir / (program + ".dpr"));
     EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
   }
-  TRunResult Run(const std::vector<std::string>& args = {}) const { return RunChecked(m_dir.Path(), "./" + m_program, args); }
+  /// Runs the program with the balance check on and the environment settings env ("NAME=value").
+  TRunResult Run(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) const {
+    return RunChecked(m_dir.Path(), "./" + m_program, args, env);
+  }
   TRunResult RunUnchecked(const std::vector<std::string>& args = {}) const {
     std::vector<std::string> argv{"./" + m_program};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -111,21 +115,61 @@ TEST_P(RuntimeUnits, CountsTimesSortsAndBreaksDownCalls) {
   for (const auto& c : d.breakdown.at("Xen")) xenCallees.push_back(c.callee);
   EXPECT_EQ(xenCallees, (std::vector<std::string>{"Yak", "Zed", "Wal"}));
 
-  // The probes' cost is taken off: 100000 calls of an empty routine take a noticeable time
-  // from outside, but the routine itself shows next to nothing. The best of three rounds
-  // keeps a preempted round from deciding.
-  std::smatch m;
-  std::string out = run.output;
-  double bestRatio = 1e9;
-  for (int round = 1; std::regex_search(out, m, std::regex(R"(round (\d) us ([0-9.]+))")); ++round) {
-    const double outside = std::stod(m[2]);
-    bestRatio = std::min(bestRatio, d.Row("Empty" + std::string(m[1]))->own / outside);
-    out = m.suffix();
-  }
-  EXPECT_LT(bestRatio, 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUnits, RuntimeUnits, ::testing::Values("QVCPU32", "QVCPU16"));
+
+// Under the test clock every clock read advances by a fixed step, so Clock.dpr's times
+// follow from its call tree alone: each probe reads the clock once, a dump once on entry and
+// once after writing. "step,inner,call" fixes the probe costs taken off (in nanoseconds);
+// with the step alone they are measured at start-up and come out as exactly what the probes
+// read, so that every routine shows nothing.
+TEST_P(RuntimeUnits, TestClockGivesExactTimes) {
+  using TRow = std::tuple<long, double, double>;  // hits, own, own + callees (us)
+  using TCall = std::tuple<std::string, long, double, double>;
+  struct TCase {
+    std::string clock;
+    std::map<std::string, TRow> rows;
+    std::map<std::string, std::vector<TCall>> breakdown;
+    double totalTime;
+  };
+  // Step 1000, inner cost 300, call cost 1500: Leaf measures 1000 - 300 each time; Fact(1)
+  // 3000 - 300 - 1 * 1500 = 1200 with Leaf's 700 in it; Fact(2) 7000 - 300 - 3 * 1500 = 2200;
+  // Fact(3) 11000 - 300 - 5 * 1500 = 3200. Top and Stopper are still running at the dump:
+  // Stopper 1000 - 300; Top 16000 - 300 - 8 * 1500 = 3700 is less than its callees' 4600,
+  // so it gets their time and no own time.
+  const std::vector<TCase> cases = {
+      {"1000,300,1500",
+       {{"Top", {1, 0.0, 4.6}}, {"Fact", {3, 1.1, 3.2}}, {"Leaf", {4, 2.8, 2.8}}, {"Stopper", {1, 0.7, 0.7}}},
+       {{"Top", {{"Leaf", 1, 0.7, 0.7}, {"Stopper", 1, 0.7, 0.7}, {"Fact", 1, 0.3, 3.2}}},
+        {"Fact", {{"Leaf", 3, 2.1, 2.1}, {"Fact", 2, 0.8, 2.2}}}},
+       4.6},
+      {"1000",
+       {{"Top", {1, 0, 0}}, {"Fact", {3, 0, 0}}, {"Leaf", {4, 0, 0}}, {"Stopper", {1, 0, 0}}},
+       {{"Top", {{"Fact", 1, 0, 0}, {"Leaf", 1, 0, 0}, {"Stopper", 1, 0, 0}}},
+        {"Fact", {{"Fact", 2, 0, 0}, {"Leaf", 3, 0, 0}}}},
+       0},
+  };
+  const RuntimeProgram clock("clock", "Clock", GetParam());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("QVTESTCLOCK=" + c.clock);
+    const TRunResult run = clock.Run({}, {"QVTESTCLOCK=" + c.clock});
+    EXPECT_EQ(run.exitCode, 4) << run.output;
+    const auto dumps = clock.Results();
+    ASSERT_EQ(dumps.size(), 1u);
+    const TResultDump& d = dumps[0];
+    EXPECT_DOUBLE_EQ(d.totalTime, c.totalTime);
+    ASSERT_EQ(d.rows.size(), c.rows.size());
+    for (const auto& [name, row] : c.rows) {
+      ASSERT_NE(d.Row(name), nullptr) << name;
+      EXPECT_EQ((TRow{d.Row(name)->hits, d.Row(name)->own, d.Row(name)->total}), row) << name;
+    }
+    std::map<std::string, std::vector<TCall>> breakdown;
+    for (const auto& [caller, callees] : d.breakdown)
+      for (const TCallRow& callee : callees) breakdown[caller].emplace_back(callee.callee, callee.calls, callee.own, callee.total);
+    EXPECT_EQ(breakdown, c.breakdown);
+  }
+}
 
 TEST(RuntimeUnit, AppendsOrOverwritesTheResultsFile) {
   const RuntimeProgram calls("calls", "Calls");

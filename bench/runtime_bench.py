@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The profiler run-time on programs of known phases, run by hand.
+
+Builds each program plain and prepared, both the way the IDE stand-in compiles them (the
+stand-in itself is run on a copy of the project and on the prepared workspace), runs them in
+turn and prints per phase: the time from outside in the plain program, the profiled
+inclusive time (Own+callees) of the phase routine, the error of that against the outside
+time, and the slowdown (prepared outside time / plain outside time, median of the pairs).
+With gprof on PATH the plain program is also built with fpc -pg and its call graph read for
+comparison. See bench/README.md.
+
+    bench/runtime_bench.py [--build DIR] [--runs N] [--keep DIR] [--no-gprof] [PROGRAM ...]
+
+PROGRAM is Phases, Threads or ShapeStats (default: all three).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+# program -> (project directory, project file, phase routine per phase name)
+PROGRAMS = {
+    "Phases": (os.path.join(HERE, "runtime"), "Phases.dpr",
+               {"SpinLong": "SpinLong", "SpinShort": "SpinShort", "CallLoop": "CallLoop",
+                "Recursion": "Recursion"}),
+    "Threads": (os.path.join(HERE, "runtime"), "Threads.dpr", {"Single": None, "TwoThreads": None}),
+    "ShapeStats": (os.path.join(ROOT, "examples", "ShapeStats"), "ShapeStats.dpr", {}),
+}
+
+
+def run(argv, cwd=None, env=None, check=True):
+    p = subprocess.run(argv, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                       stdin=subprocess.DEVNULL, text=True)
+    if check and p.returncode != 0:
+        sys.exit("failed (%d): %s\n%s" % (p.returncode, " ".join(argv), p.stdout))
+    return p.stdout
+
+
+def stand_in(program_dir, project):
+    """Compiles (and runs once) project with the IDE stand-in; returns the built binary."""
+    run([os.path.join(program_dir, "ide", "DELPHI32.EXE"), project], check=False)
+    stem = os.path.splitext(project)[0]
+    log = open(stem + ".log").read()
+    if "Program exit code 0." not in log:
+        sys.exit("the IDE stand-in did not build and run %s:\n%s" % (project, log))
+    return stem
+
+
+def copy_project(src_dir, dst_dir, project):
+    shutil.copytree(src_dir, dst_dir)
+    return os.path.join(dst_dir, project)
+
+
+def timed(binary):
+    start = time.monotonic()
+    out = run([binary], cwd=os.path.dirname(binary))
+    return time.monotonic() - start, out
+
+
+def phases_of(output):
+    return {m.group(1): float(m.group(2)) for m in re.finditer(r"^phase (\S+) ([0-9.]+)$", output, re.M)}
+
+
+def results_rows(path):
+    """name -> (hits, own us, inclusive us) of the first block of a results file."""
+    rows = {}
+    state = 0
+    for line in open(path):
+        line = line.rstrip("\n")
+        if line.startswith("-----"):
+            state = 1
+            continue
+        if state == 1:
+            if not line.strip():
+                break
+            w = line.split()
+            rows[" ".join(w[:-5])] = (int(w[-5]), float(w[-4]), float(w[-3]))
+    return rows
+
+
+def gprof_inclusive(binary_dir, stem):
+    """routine -> (self + children seconds, calls) from gprof's call graph."""
+    out = run(["gprof", "-b", "-q", stem, "gmon.out"], cwd=binary_dir)
+    found = {}
+    for line in out.splitlines():
+        m = re.match(r"^\[\d+\]\s+[0-9.]+\s+([0-9.]+)\s+([0-9.]+)\s+(\S+)\s+(\S+)", line)
+        if m:
+            name = m.group(4).split("_$$_")[-1].split("$")[0]
+            found.setdefault(name.upper(), (float(m.group(1)) + float(m.group(2)), m.group(3)))
+    return found
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def bench(name, work, program_dir, env, runs, use_gprof):
+    src_dir, project, phase_routines = PROGRAMS[name]
+    plain_project = copy_project(src_dir, os.path.join(work, "plain", name), project)
+    plain = stand_in(program_dir, plain_project)
+
+    results = os.path.join(work, "results-%s.txt" % name)
+    run([os.path.join(program_dir, "quorvex-prepare"), "-2", "--output", results, "--overwrite",
+         "--sort", "0", "--no-uncalled", "--breakdown", "--delphi-bin", os.path.join(program_dir, "ide"),
+         os.path.join(src_dir, project)], env=env)
+    workspace = os.path.join(program_dir, "QVTemp")
+    prepared_dir = os.path.join(work, "prepared", name)
+    shutil.copytree(workspace, prepared_dir)
+    prepared = stand_in(program_dir, os.path.join(prepared_dir, project))
+
+    plain_outside, prepared_outside, profiled, wall_ratios, ratio_by_phase = {}, {}, {}, [], {}
+    plain_walls = []
+    hits = None
+    for _ in range(runs):
+        wall_plain, out_plain = timed(plain)
+        wall_prep, out_prep = timed(prepared)
+        wall_ratios.append(wall_prep / wall_plain)
+        plain_walls.append(wall_plain)
+        if out_plain.replace("\n", "") and re.sub(r"phase .*\n", "", out_plain) != re.sub(r"phase .*\n", "", out_prep):
+            print("  OUTPUT DIFFERS:\n%s---\n%s" % (out_plain, out_prep))
+        p, q = phases_of(out_plain), phases_of(out_prep)
+        rows = results_rows(results)
+        hits = rows
+        for phase, routine in phase_routines.items():
+            plain_outside.setdefault(phase, []).append(p[phase])
+            prepared_outside.setdefault(phase, []).append(q[phase])
+            ratio_by_phase.setdefault(phase, []).append(q[phase] / p[phase])
+            if routine:
+                profiled.setdefault(phase, []).append(rows[routine][2])
+
+    gprof = {}
+    gprof_wall = []
+    if use_gprof and phase_routines and shutil.which("gprof"):
+        gdir = os.path.join(work, "gprof", name)
+        shutil.copytree(os.path.dirname(plain_project), gdir)
+        stem = os.path.splitext(project)[0]
+        run(["fpc", "-Mdelphi", "-pg", "-l-", "-vew", "-FU.", "-FE.", project], cwd=gdir)
+        for _ in range(runs):
+            wall, out = timed(os.path.join(gdir, stem))
+            gprof_wall.append(wall)
+            g = gprof_inclusive(gdir, stem)
+            for phase, routine in phase_routines.items():
+                if routine:
+                    gprof.setdefault(phase, []).append(g.get(routine.upper(), (0.0, "0")))
+
+    print("== %s (%d runs; medians)" % (name, runs))
+    print("  whole process: slowdown %.2fx (per pair: %s)" % (median(wall_ratios),
+                                                             ", ".join("%.2f" % r for r in wall_ratios)))
+    if gprof_wall:
+        print("  fpc -pg whole process: slowdown %.2fx" % (median(gprof_wall) / median(plain_walls)))
+    if phase_routines:
+        print("  %-11s %12s %12s %8s %9s %12s %8s" % ("phase", "outside ms", "profiled ms", "error",
+                                                      "slowdown", "gprof ms", "error"))
+    for phase, routine in phase_routines.items():
+        outside = median(plain_outside[phase]) / 1000
+        line = "  %-11s %12.1f" % (phase, outside)
+        if routine:
+            prof = median(profiled[phase]) / 1000
+            line += " %12.1f %+7.1f%%" % (prof, (prof / outside - 1) * 100)
+        else:
+            line += " %12s %8s" % ("", "")
+        line += " %8.2fx" % median(ratio_by_phase[phase])
+        if gprof.get(phase):
+            g = median([s for s, _ in gprof[phase]]) * 1000
+            line += " %12.1f %+7.1f%%" % (g, (g / outside - 1) * 100 if outside else 0)
+        print(line)
+    if name == "Threads" and hits:
+        print("  hits: " + ", ".join("%s %d" % (r, hits[r][0]) for r in ("Work", "Step", "TWorker.Execute")
+                                     if r in hits))
+    return median(wall_ratios)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--keep", help="work in this directory and keep it")
+    ap.add_argument("--no-gprof", action="store_true")
+    ap.add_argument("programs", nargs="*", default=list(PROGRAMS))
+    args = ap.parse_args()
+
+    work = args.keep or tempfile.mkdtemp(prefix="qv-runtime-bench-")
+    if args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+    bin_dir = os.path.join(os.path.abspath(args.build), "bin")
+    program_dir = os.path.join(work, "program")
+    os.makedirs(os.path.join(program_dir, "ide"))
+    for f in ("quorvex-prepare", "QVCPU32.ppu", "QVCPU32.o"):
+        shutil.copy2(os.path.join(bin_dir, f), program_dir)
+    shutil.copy2(os.path.join(bin_dir, "ide", "DELPHI32.EXE"), os.path.join(program_dir, "ide"))
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"))
+    try:
+        for name in args.programs:
+            bench(name, work, program_dir, env, args.runs, not args.no_gprof)
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
