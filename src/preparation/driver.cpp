@@ -179,6 +179,7 @@ void TPreparation::PrepareProject() {
   const bool closedBefore = m_bWizardClosed;
   WriteRegistrationUnit();
   if (m_bWizardClosed && !closedBefore) return;  // its save failed: no later stage runs
+  WriteRoutineMap(projectPath, units);
   try {
     WriteOptionFile();
   } catch (const std::exception& e) {

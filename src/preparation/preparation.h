@@ -110,6 +110,10 @@ class TPreparation : public TDirectiveContext {
 
   // --- Registration unit and name conflicts.
   void WriteRegistrationUnit();
+  /// Writes the routine map beside the registration unit: for every routine number the
+  /// original file, line and enclosing routine, found from the prepared copies of the project
+  /// file and the units.
+  void WriteRoutineMap(const std::string& projectPath, const StringList& units);
   bool CheckNameConflicts();
 
   // --- Delphi BIN directory and IDE start.

@@ -1,0 +1,126 @@
+#include <map>
+
+#include "instrument/lexical.h"
+#include "instrument/runtime_calls.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "preparation/line_map.h"
+#include "preparation/preparation.h"
+#include "results/routine_map.h"
+
+namespace qv {
+
+namespace {
+
+/// A probed routine in a prepared file: its number, and the 0-based lines of its heading and
+/// of its entry probe.
+struct TProbedRoutine {
+  int Number = -1;
+  int Heading = -1;
+  int Probe = -1;
+};
+
+bool IsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+/// True when the line is the heading of the routine called name ("procedure Name", "function
+/// TClass.Name", "program Name", ...).
+bool IsHeadingOf(const std::string& line, const std::string& name) {
+  const std::string normalized = NormalizeLine(line);
+  for (const char* word : {"procedure", "function", "constructor", "destructor", "program", "library"}) {
+    const std::string heading = " " + std::string(word) + " " + LowerCase(name);
+    const int p = Pos(heading, normalized);
+    if (p > 0 && !IsNameChar(CharAt(normalized, p + Length(heading)))) return true;
+  }
+  return false;
+}
+
+/// The number of the entry probe on a line; -1 when it holds none.
+int ProbedNumber(const std::string& line) {
+  const int p = Pos(kProfilerEnterProc, line);
+  if (p == 0) return -1;
+  const std::string rest = CopyFrom(line, p + Length(kProfilerEnterProc));
+  const int close = Pos(")", rest);
+  if (close < 2) return -1;
+  const std::string digits = Copy(rest, 1, close - 1);
+  return digits.find_first_not_of("0123456789") == std::string::npos ? static_cast<int>(StrToIntLeading(digits)) : -1;
+}
+
+/// Every probed routine of a prepared file, with the line of its heading: the nearest line
+/// above the probe that is a heading of its name (the probe's own line when there is none).
+std::vector<TProbedRoutine> ProbedRoutines(const StringList& prepared, const StringList& names) {
+  std::vector<TProbedRoutine> found;
+  for (int i = 0; i < static_cast<int>(prepared.size()); ++i) {
+    const int n = ProbedNumber(prepared[static_cast<size_t>(i)]);
+    if (n < 0 || n >= static_cast<int>(names.size())) continue;
+    TProbedRoutine r{n, i, i};
+    for (int h = i; h >= 0; --h)
+      if (IsHeadingOf(prepared[static_cast<size_t>(h)], names[static_cast<size_t>(n)])) {
+        r.Heading = h;
+        break;
+      }
+    found.push_back(r);
+  }
+  return found;
+}
+
+/// The origin as the viewer opens it: the path as the file system spells it.
+void Locate(TRoutineLocation& at, const TLineOrigin& origin) {
+  if (origin.File.empty()) return;
+  at.File = ResolveExistingPath(origin.File);
+  if (at.File.empty()) at.File = NativePath(origin.File);
+  at.Line = origin.Line;
+}
+
+}  // namespace
+
+void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringList& units) {
+  TRoutineMap map;
+  map.Project = ExpandFileName(projectPath);
+  map.Routines.resize(m_slRoutineNames.size());
+  for (size_t k = 0; k < m_slRoutineNames.size(); ++k) {
+    map.Routines[k].Number = static_cast<int>(k);
+    map.Routines[k].Name = m_slRoutineNames[k];
+  }
+  const TIncludeResolver resolveInclude = [this](const std::string& name, const std::string& from) {
+    return LocateSourceFile(name, from, ".pas");
+  };
+  StringList sources{projectPath};
+  sources.insert(sources.end(), units.begin(), units.end());
+  for (size_t s = 0; s < sources.size(); ++s) {
+    const std::string& source = sources[s];
+    const std::string original = SourceFilePath(source);
+    StringList prepared;
+    try {
+      prepared = LoadStringList(WorkspaceFilePath(source));
+    } catch (const EFileError&) {
+      continue;
+    }
+    const TLineMap lines = BuildLineMap(original, prepared, resolveInclude);
+    const std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_slRoutineNames);
+    for (const TProbedRoutine& r : routines) {
+      TRoutineLocation& at = map.Routines[static_cast<size_t>(r.Number)];
+      Locate(at, lines.At(r.Heading + 1));
+      // A nested routine stands, heading and body, between its parent's heading and the
+      // parent's own body; the innermost such routine encloses it.
+      const TProbedRoutine* enclosing = nullptr;
+      for (const TProbedRoutine& p : routines)
+        if (p.Heading < r.Heading && r.Probe < p.Probe && (!enclosing || p.Heading > enclosing->Heading)) enclosing = &p;
+      if (enclosing) at.Enclosing = m_slRoutineNames[static_cast<size_t>(enclosing->Number)];
+    }
+    // A library's routines are numbered in the project file without probes: found by heading.
+    if (s == 0)
+      for (TRoutineLocation& at : map.Routines)
+        for (int h = 0; at.File.empty() && h < static_cast<int>(prepared.size()); ++h)
+          if (IsHeadingOf(prepared[static_cast<size_t>(h)], at.Name)) Locate(at, lines.At(h + 1));
+  }
+  try {
+    SaveFileText(map.Text(), WorkspaceFilePath(kRoutineMapFileName));
+  } catch (const EFileError&) {
+    // The map only helps the viewer; the prepared project does not need it.
+    WriteWorkLog("Unable to write " + std::string(kRoutineMapFileName));
+  }
+}
+
+}  // namespace qv
