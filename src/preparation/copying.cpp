@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "directives/project_reader.h"
@@ -47,6 +48,13 @@ bool ClimbsOut(const std::string& piece) {
   return p == "." || p == "..";
 }
 
+/// The identifier that text begins with; empty when it begins with anything else.
+std::string FirstWord(const std::string& text) {
+  int end = 0;
+  while (std::isalnum(static_cast<unsigned char>(CharAt(text, end + 1))) || CharAt(text, end + 1) == '_') ++end;
+  return Copy(text, 1, end);
+}
+
 std::string WithSeparator(const std::string& dir) { return EndsWithSeparator(dir) ? dir : dir + kPathSeparator; }
 
 }  // namespace
@@ -57,12 +65,16 @@ void TPreparation::ReportCopyFailure(const std::string& target, const std::strin
 }
 
 bool IsLibraryProject(const StringList& lines) {
-  if (FindInNormalizedLine(" library ", JoinLines(lines)) > 0) return true;
-  // The joined text is read as one line, so a directive in front of the heading ("{$E dll}"
-  // first) or a line break right after the word hides it; the word is reserved, so finding
-  // it on any line of its own cannot take a program for a library.
-  return std::any_of(lines.begin(), lines.end(),
-                     [](const std::string& line) { return FindInNormalizedLine(" library ", line) > 0; });
+  // Only the heading says so: the word also serves as a hint directive (X: Integer library;).
+  for (const std::string& line : lines) {
+    std::string code = Trim(line);
+    while (StartsWith(code, "{")) {  // the directives that comment removal left
+      const int close = Pos("}", code);
+      code = close > 0 ? Trim(CopyFrom(code, close + 1)) : std::string();
+    }
+    if (!code.empty()) return LowerCase(FirstWord(code)) == "library";
+  }
+  return false;
 }
 
 bool SupportFileInProject(const std::string& path, const std::string& projectDir) {

@@ -37,7 +37,8 @@ std::string TPreparation::CreateWorkspace(bool& succeeded) {
   if (!DirectoryExists(path)) {
     if (!CreateDirectoryAt(path)) return fail("Quorvex could not create the directory '" + path + "'.");
     succeeded = true;
-    return path;
+    // With its separator, as an emptied one: what is written from it is the same either way.
+    return IncludeTrailingSeparator(path);
   }
 
   for (const auto& entry : FindFiles(path + "/*.*", kEveryFileMask)) {

@@ -114,6 +114,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .hits = {{"GCD", 4}, {"POWER2", 3}, {"SHOWPAIR", 2}, {"TOTAL", 1}},
      .version = "-1"},
     {.dir = "bom", .project = "Greeter.dpr", .hits = {{"Greeting", 1}, {"Shout", 1}}},
+    {.dir = "library_hint", .project = "Legacy.dpr", .hits = {{"Restock", 2}}},  // "library" as a hint directive
     {.dir = "library", .project = "Checksum.dpr", .hits = {{"Crc8", 2}, {"Step", 12}}, .host = "host/Host.pas"},
     {.dir = "assembler", .project = "Bits.dpr", .hits = {{"CountBits", 10}, {"Parity", 2}}},
     {.dir = "typed_consts", .project = "Palette.dpr", .hits = {{"Brightness", 4}, {"HexDigits", 1}}},
@@ -121,6 +122,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Report.dpr",
      .hits = {{"FormatCell", 6}, {"Line", 3}, {"Percent", 1}, {"Totals", 1}}},
     {.dir = "no_heading", .project = "Quick.dpr", .hits = {{"Sort", 5}}},
+    {.dir = "no_heading_directives", .project = "Tally.dpr", .hits = {{"Bump", 2}}},
     // An exit procedure that sees ErrorCode 201 after a range error, which an exception would hide.
     {.dir = "range_error", .project = "Bounds.dpr", .hits = {{"Store", 4}}, .exitCode = 6},
     // Two threads calling probed routines at once: every call counted in its own thread.

@@ -237,7 +237,7 @@ TEST_F(Copying, RuntimeUnitInEitherCompiledForm) {
   }
 }
 
-TEST(LibraryProject, HeadingFoundInTheTextOrOnAnyLine) {
+TEST(LibraryProject, OnlyTheHeadingMakesALibrary) {
   const struct {
     StringList lines;
     bool library;
@@ -247,6 +247,14 @@ TEST(LibraryProject, HeadingFoundInTheTextOrOnAnyLine) {
       {{"{$E dll}", "library Shapes;", "begin", "end."}, true},   // a directive first
       {{"library", "  Shapes;", "begin", "end."}, true},           // the name on the next line
       {{"program Lib;", "const S = ' library ';", "begin", "end."}, false},
+      {{"{$E dll} {$R+}", "", "LIBRARY Shapes;", "begin", "end."}, true},
+      {{"library Shapes; begin end."}, true},
+      // The word as a hint directive, or a name that begins with it, is no heading.
+      {{"program Old;", "var Legacy: Integer library;", "begin", "end."}, false},
+      {{"var Legacy: Integer library;", "begin", "end."}, false},
+      {{"program P;", "procedure Q; library;", "begin", "end."}, false},
+      {{"librarY_Shapes;"}, false},
+      {{"{$E dll"}, false},
       {{}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsLibraryProject(c.lines), c.library) << testing::PrintToString(c.lines);

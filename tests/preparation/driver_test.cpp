@@ -146,6 +146,22 @@ TEST_F(Preparation, ProgramWithUnitsFromThreePlaces) {
   EXPECT_EQ(test::RunProgram({workspace + "Project1"}, workspace).output, "Hello (traced)\n42\nDONE!\n");
 }
 
+TEST_F(Preparation, ASecondRunGivesTheSameWorkspaceAsTheFirstIntoAFreshDirectory) {
+  UseFixture("program", "Project1.dpr");
+  ASSERT_FALSE(fs::exists(m_program / "QVTemp"));
+  // Each run a preparation of its own, which holds the workspace until it is gone.
+  auto run = [this] {
+    TPreparation prep(m_host, m_choices, m_env, m_program.Path());
+    prep.m_bPreparationStarted = true;
+    prep.PrepareProject();
+    EXPECT_TRUE(m_host.m_messages.empty()) << Messages()[0];
+    return FilesBelow(m_program / "QVTemp");
+  };
+  const auto first = run();
+  EXPECT_NE(first.at("Project1.dof").find("QVTemp/;"), std::string::npos) << first.at("Project1.dof");
+  EXPECT_EQ(run(), first);
+}
+
 TEST_F(Preparation, SixteenBitProgramWithoutItsOptionFile) {
   UseFixture("program", "Project1", 0);  // the .dof is Delphi 2.0's; a 16-bit project reads Project1.opt
   m_choices.m_cboProjectName.text = m_user / "proj/Project1.dpr";

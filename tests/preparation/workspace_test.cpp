@@ -32,9 +32,9 @@ class Workspace : public ::testing::Test {
   TPreparation m_prep;
 };
 
-TEST_F(Workspace, CreatedWithoutTrailingSeparator) {
+TEST_F(Workspace, CreatedWithItsTrailingSeparator) {
   bool ok = false;
-  EXPECT_EQ(m_prep.CreateWorkspace(ok), m_program / "QVTemp");
+  EXPECT_EQ(m_prep.CreateWorkspace(ok), m_program / "QVTemp/");
   EXPECT_TRUE(ok);
   EXPECT_TRUE(m_prep.DirectoryExists(m_program / "QVTemp"));
   EXPECT_TRUE(m_host.m_messages.empty());
@@ -72,7 +72,7 @@ TEST_F(Workspace, WorkspaceThatIsALinkIsReplacedByADirectory) {
   fs::create_directory_symlink(m_outside / "target", Workspace_());
   const std::string outsideBefore = TreeSnapshot(m_outside.Path());
   bool ok = false;
-  EXPECT_EQ(m_prep.CreateWorkspace(ok), Workspace_());
+  EXPECT_EQ(m_prep.CreateWorkspace(ok), Workspace_() + "/");
   EXPECT_TRUE(ok);
   EXPECT_FALSE(fs::is_symlink(Workspace_()));
   EXPECT_TRUE(fs::is_directory(Workspace_()));
