@@ -127,8 +127,13 @@ void StripLineComments(TInstrumentContext& context, StringList& lines) {
       continue;
     }
     const int closerLine = FindCloserLine(lines, i, closer);
-    // Never closed: everything after the opener is the comment; leave it to the text pass.
-    if (closerLine < 0) return;
+    // Closed on no later line: a lone opener inside another comment (a "{" in a "(* *)" on a
+    // line the pass left to the text pass), or a comment never closed, which the text pass
+    // leaves as it is. Either way the next line is the line pass's again.
+    if (closerLine < 0) {
+      ++i;
+      continue;
+    }
     bool holdsDirective = false;
     for (int j = i; j < closerLine && !holdsDirective; ++j) holdsDirective = Holds(lines[static_cast<size_t>(j)], '$');
     if (holdsDirective) {

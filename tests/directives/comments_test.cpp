@@ -61,12 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a; { $x start  end }", "", " b;"}},
         TStripCase{"EmptyFile", {}, {}},
         TStripCase{"BlanksOnly", {"   ", "\t", ""}, {}},
-        // Never closed: everything from the opener on stays as it was.
-        TStripCase{"UnterminatedBrace", {"a; { open", "b;", "c; (* x *)"}, {"a; { open", "b;", "c; (* x *)"}},
+        // Never closed: the opener and the lines after it stay, though a comment on a later
+        // line still goes (all of it is comment to the compiler anyway).
+        TStripCase{"UnterminatedBrace", {"a; { open", "b;", "c; (* x *)"}, {"a; { open", "b;", "c;"}},
         TStripCase{"BraceEndsAtFirstLaterCloser", {"a; { open", "b;", "c; { x } d;"}, {"a; ", "", " d;"}},
         TStripCase{"UnterminatedBraceAfterLiteral", {"s := 'q'; { open", "b;"}, {"s := 'q'; { open", "b;"}},
         TStripCase{"UnterminatedLiteralBeforeComment", {"s := 'abc; { c }", "d; { e } '"},
                    {"s := 'abc; { c }", "d; { e } '"}},
+        TStripCase{"LoneBraceInsideParenStarOnQuotedLine",
+                   {"(* it's a", "lone { brace *)", "x; // note", "y; // more", "z;"},
+                   {"", "", "                        ", "x; ", "y; ", "z;"}},  // the line comments go line by line
         TStripCase{"UnterminatedLiteralAlone", {"s := 'abc; { c }"}, {"s := 'abc; { c }"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
