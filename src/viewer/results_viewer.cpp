@@ -602,8 +602,11 @@ QString TResultsViewer::StatusText() const {
     return status;
   }
   QString shown = QString("%1: run %2 of %3").arg(file).arg(ShownRun() + 1).arg(m_results.Dumps.size());
-  if (const TResultsDump* d = Dump())
+  if (const TResultsDump* d = Dump()) {
     shown += QString(", %1 us in %2 calls").arg(Fixed(d->TotalTime)).arg(d->TotalCalls);
+    // What else the run says of itself (the routines the project's rules left out).
+    for (const auto& note : d->Notes) shown += "; " + ToQString(note);
+  }
   return status.isEmpty() ? shown + "." : status + " " + shown + " (the runs before the fault).";
 }
 

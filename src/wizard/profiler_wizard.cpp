@@ -21,6 +21,7 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/qt_message_box.h"
 #include "platform/qt_text.h"
 #include "platform/strings.h"
@@ -321,6 +322,8 @@ void TProfilerWizard::CreateControls() {
                      "normally.  When the application completed its execution, profiling results will be placed in "
                      "the specified output file.",
                      QRect(8, 54, 450, 56), true);
+  m_cbOpenResults = MakeChoice<QCheckBox>(m_pnlStep4, "m_cbOpenResults", "&Open the results in the viewer",
+                                          QRect(8, 116, 450, 17), true);
 
   // Bevel and button bar.
   m_bvlSeparator = MakeFrame(this, "m_bvlSeparator", QRect(8, 258, 452, 2), QFrame::HLine | QFrame::Sunken);
@@ -585,6 +588,7 @@ void TProfilerWizard::m_cmdForwardClick() {
     m_cmdHelp->setEnabled(false);
     StoreChoices();
     m_prep.StartDelphi();
+    if (m_cbOpenResults->isChecked()) StartResultsViewer();
     m_prep.CloseWizard();
     return;
   }
@@ -615,6 +619,13 @@ void TProfilerWizard::m_cmdForwardClick() {
       break;
   }
   UpdateWizardButtons();
+}
+
+void TProfilerWizard::StartResultsViewer() {
+  const std::string viewer = m_prep.ProgramFilePath("quorvex-view");
+  const std::string destination = ExpandFileName(Trim(m_choices.m_cboOutputFile.text));
+  if (StartProgram(viewer, "\"" + destination + "\"", ExtractFilePath(destination)) <= 32)
+    m_prep.WriteWorkLog("Unable to start the results viewer " + viewer);
 }
 
 void TProfilerWizard::m_cmdBackClick() {

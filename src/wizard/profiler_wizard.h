@@ -74,6 +74,9 @@ class TProfilerWizard : public QDialog, public WizardHost {
   void StackPages();
   void SetHourglassCursor(QWidget* control);
   void SetDefaultCursor(QWidget* control);
+  /// Starts the results viewer beside the program on the destination file; it shows the
+  /// results as soon as the program writes them.
+  void StartResultsViewer();
 
   // --- WizardHost: what the preparation asks of the window.
   int MessageBox(const std::string& text, const std::string& caption, int flags) override;
@@ -138,6 +141,7 @@ class TProfilerWizard : public QDialog, public WizardHost {
   QLabel* m_lblStep4Directions;
   QLabel* m_lblStepFourDirections;
   QLabel* Label1;
+  QCheckBox* m_cbOpenResults;  ///< start the results viewer on the destination after Finish
 
   QFrame* m_bvlSeparator;
   QPushButton* m_cmdHelp;

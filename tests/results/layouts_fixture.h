@@ -17,6 +17,7 @@ struct TLayout {
   bool uncalled = false;
   bool breakdown = false;
   bool overwrite = false;
+  int unprofiled = 0;  ///< routines the project's rules left out
 };
 
 /// Every combination of sort order, uncalled routines and breakdown, appended in that order.
@@ -44,9 +45,10 @@ class LayoutsProgram {
   /// Runs the program once per layout, each writing into resultsFile.
   void Write(const std::string& resultsFile, const std::vector<TLayout>& layouts) const {
     for (const TLayout& l : layouts) {
-      const TRunResult run = RunChecked(m_dir.Path(), "./Layouts",
-                                        {std::to_string(l.sortMode), l.uncalled ? "1" : "0", l.breakdown ? "1" : "0",
-                                         l.overwrite ? "1" : "0", resultsFile});
+      std::vector<std::string> args{std::to_string(l.sortMode), l.uncalled ? "1" : "0", l.breakdown ? "1" : "0",
+                                    l.overwrite ? "1" : "0", resultsFile};
+      if (l.unprofiled) args.push_back(std::to_string(l.unprofiled));
+      const TRunResult run = RunChecked(m_dir.Path(), "./Layouts", args);
       ASSERT_EQ(run.exitCode, 0) << run.output;
     }
   }

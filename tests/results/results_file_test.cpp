@@ -97,13 +97,17 @@ TEST_F(ResultsReader, ReadsEveryLayoutOfAppendedDumps) {
   }
 }
 
-TEST_F(ResultsReader, OverwritingLeavesOneDump) {
+TEST_F(ResultsReader, OverwritingLeavesOneDumpAndAHeaderLineOfItsOwnIsKept) {
   const std::string file = s_program->Dir() + "overwritten.txt";
-  s_program->Write(file, {{0, false, false, false}, {2, true, true, true}});
+  s_program->Write(file, {{0, false, false, false}, {2, true, true, true, 3}});
   const TResultsFile f = ReadResultsFile(file);
   ASSERT_TRUE(f.Ok()) << f.Error;
   ASSERT_EQ(f.Dumps.size(), 1u);
   EXPECT_EQ(f.Dumps[0].SortMode, 2);
+  EXPECT_EQ(f.Dumps[0].TotalCalls, 24);
+  // The line on the routines a project's rules left out.
+  ASSERT_EQ(f.Dumps[0].Notes.size(), 1u);
+  EXPECT_EQ(f.Dumps[0].Notes[0].substr(0, 2), "3 ");
 }
 
 /// The text with line `line` (1-based) passed through edit; a negative line counts from the end.

@@ -760,11 +760,19 @@ TEST_F(WizardTest, WholeRoadFromTheIntroductionToTheIde) {
     EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
   }
 
-  // Finish starts the IDE on the prepared copy and ends the wizard.
+  // Finish starts the IDE on the prepared copy, and the viewer on the results, and ends the wizard.
+  EXPECT_TRUE(w.m_cbOpenResults->isChecked());
+  const std::string viewerRecord = m_strProgramDir + "viewer-started.txt";
+  WriteFile(m_strProgramDir + "quorvex-view",
+            "#!/bin/sh\npwd > \"" + viewerRecord + ".new\"\nprintf '%s\\n' \"$@\" >> \"" + viewerRecord +
+                ".new\"\nmv \"" + viewerRecord + ".new\" \"" + viewerRecord + "\"\n");
+  chmod((m_strProgramDir + "quorvex-view").c_str(), 0755);
   Click(w.m_cmdForward);
   EXPECT_TRUE(w.Closed());
-  for (int waited = 0; IdeRecord().empty() && waited < 100; ++waited) QTest::qWait(100);
+  for (int waited = 0; (IdeRecord().empty() || ReadFile(viewerRecord).empty()) && waited < 100; ++waited)
+    QTest::qWait(100);
   EXPECT_EQ(IdeRecord(), ExcludeTrailingSeparator(workspace) + "\nProject1.dpr\n");
+  EXPECT_EQ(ReadFile(viewerRecord), ExcludeTrailingSeparator(m_temp.Path()) + "\n" + destination + ".txt\n");
   EXPECT_NE(WorkLog().find("Starting Delphi Environment..."), std::string::npos);
 
   // The choices were remembered for the next run.

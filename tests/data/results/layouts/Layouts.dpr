@@ -1,8 +1,9 @@
 program Layouts;
 
 { Calls the run-time the way prepared code does, then writes one dump:
-    Layouts SORTMODE UNCALLED BREAKDOWN OVERWRITE RESULTSFILE
-  (the three flags 0 or 1). Every run makes the same calls:
+    Layouts SORTMODE UNCALLED BREAKDOWN OVERWRITE RESULTSFILE [UNPROFILED]
+  (the three flags 0 or 1; UNPROFILED the number of routines a project's rules would have
+  left out). Every run makes the same calls:
     Outer 1 (calls Inner 3), Inner 3 (calls Leaf 1 each), TShape.Area 5 (calls Leaf 1 each),
     Recurse 5 (from Outer once, then itself 4 times), TAVeryLongClassNameThatWidensTheColumn.Method 1,
     Leaf 9; Never is registered and never called. }
@@ -78,6 +79,8 @@ var
   Shape: TShape;
 begin
   Val(ParamStr(1), Mode, Code);
+  if ParamStr(6) <> '' then
+    Val(ParamStr(6), Profiler.iUnprofiledRoutines, Code);
   Profiler.bCallerTreeProfile := ParamStr(3) = '1';
   Outer;
   Shape := TShape.Create;
