@@ -47,6 +47,8 @@ std::string BatchUsage() {
          "  --delphi-bin DIR             the Delphi BIN directory, when the remembered one does not hold\n"
          "                               the IDE program\n"
          "  --start-ide                  start the Delphi IDE on the prepared copy afterwards\n"
+         "  --symbols delphi|fpc         the symbols the compiler defines by itself: the Delphi version's\n"
+         "                               (the default), or those of the installed Free Pascal compiler\n"
          "  --help                       show this text\n"
          "\n"
          "Exit status: 0 prepared, 1 stopped, failed or cancelled, 2 usage error, 20 refused deletion.\n";
@@ -135,6 +137,14 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
       const auto dir = path("a directory");
       if (!dir) return std::nullopt;
       options.delphiBinDir = IncludeTrailingSeparator(*dir);
+    } else if (arg == "--symbols") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "delphi" && *v != "fpc") {
+        error = "option --symbols takes delphi or fpc, not '" + *v + "'";
+        return std::nullopt;
+      }
+      options.symbols = *v == "fpc" ? TSymbolSource::kFreePascal : TSymbolSource::kDelphi;
     } else if (arg == "--start-ide") {
       if (!noValue()) return std::nullopt;
       options.startIde = true;

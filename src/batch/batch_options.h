@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "preparation/choices.h"
+#include "preparation/predefined_symbols.h"
 
 namespace qv {
 
@@ -24,6 +25,8 @@ struct TBatchOptions {
   bool listRoutines = false;  ///< print every routine the preparation numbers, with its unit
   std::optional<std::string> delphiBinDir;
   bool startIde = false;
+  /// --symbols: whose predefined symbols resolve the conditionals.
+  TSymbolSource symbols = TSymbolSource::kDelphi;
   bool help = false;
   /// The parameters as given, for the work log.
   std::vector<std::string> parameters;

@@ -104,6 +104,7 @@ int Run(int argc, char** argv) {
   TWizardChoices choices;
   const std::string programDir = ProgramDirectory();
   TPreparation preparation(host, choices, Environment, programDir);
+  preparation.m_symbolSource = options->symbols;
   TWorkLog& log = preparation.m_slWorkLog;
   log.Start(ProgramFilePath("WorkLog.txt"));
   log.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");

@@ -8,6 +8,9 @@
 
 namespace qv {
 
+/// The symbols the compiler of Delphi 2.0 (is32Bit) or Delphi 1.0 defines by itself.
+StringList DelphiPredefinedSymbols(bool is32Bit);
+
 class TDirectiveContext : public TInstrumentContext {
  public:
   /// The found file's path, or empty.
@@ -22,6 +25,9 @@ class TDirectiveContext : public TInstrumentContext {
   virtual std::string Conditionals() const = 0;  ///< m_strConditionals
   /// The option file's switches as a list such as "A+,B-" (m_strCompilerSwitches).
   virtual std::string CompilerSwitches() const = 0;
+  /// The symbols the compiler defines by itself, before the option file's; by default those
+  /// of the chosen Delphi version.
+  virtual StringList PredefinedSymbols() const { return DelphiPredefinedSymbols(Is32Bit()); }
   virtual std::string RuntimeUnit() const = 0;   ///< m_strRuntimeUnit
   virtual std::string ProjectDir() const = 0;    ///< m_strProjectDir
 };

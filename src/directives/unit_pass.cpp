@@ -13,22 +13,19 @@
 
 namespace qv {
 
-namespace {
-
-/// The symbols the compiler of the chosen Delphi version defines by itself; a project's
-/// code tests them ({$IFDEF WIN32}) expecting them true.
-const char* const kDelphi1Symbols[] = {"ver80", "windows", "cpu86"};
-const char* const kDelphi2Symbols[] = {"ver90", "win32", "cpu386"};
-
-}  // namespace
+// A project's code tests them ({$IFDEF WIN32}) expecting them true.
+StringList DelphiPredefinedSymbols(bool is32Bit) {
+  return is32Bit ? StringList{"ver90", "win32", "cpu386"} : StringList{"ver80", "windows", "cpu86"};
+}
 
 void PreprocessSource(TDirectiveContext& context, StringList& lines, const std::string& path) {
   const std::string optionSymbols = ";" + LowerCase(Trim(context.Conditionals())) + ";";
   // The predefined symbols come first; one the option file names as well is left to it, so
   // that every symbol stands in the list once and $UNDEF removes it for good.
   std::string defines;
-  for (const char* symbol : context.Is32Bit() ? kDelphi2Symbols : kDelphi1Symbols)
-    if (!IsSymbolDefined(symbol, optionSymbols)) defines += std::string(";") + symbol;
+  for (const std::string& symbol : context.PredefinedSymbols())
+    if (!IsSymbolDefined(symbol, optionSymbols) && !IsSymbolDefined(symbol, defines + ";"))
+      defines += ";" + LowerCase(symbol);
   defines += optionSymbols;
   // Each file starts from the version's switches as the option file sets them.
   TSwitchState switches = TSwitchState::Defaults(context.Is32Bit());

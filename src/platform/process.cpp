@@ -218,6 +218,45 @@ std::optional<std::string> DesktopEntryExec(const std::string& path) {
 
 }  // namespace
 
+std::optional<TProgramRun> RunProgramAndWait(const StringList& argv, const std::string& workDir) {
+  if (argv.empty()) return std::nullopt;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  std::vector<char*> args = ArgPointers(argv);
+  const std::string dir = NativePath(workDir);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    RedirectToDevNull(0, O_RDONLY);
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  TProgramRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (run.exitCode == 127 && run.output.empty()) return std::nullopt;
+  return run;
+}
+
 StringList SplitCommandLine(std::string_view text) {
   StringList args;
   size_t i = 0;

@@ -2,6 +2,7 @@
 /// Starting a program the way the Windows shell's "open" does, and asking the desktop which
 /// program opens a document. Programs are started from an argument vector, never a shell.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,17 @@ int StartProgram(const std::string& program, const std::string& parameters, cons
 /// The desktop's default program for file (a name relative to dir, or a path): the Exec
 /// program of its desktop entry, resolved on PATH. Empty when there is none.
 std::string FindAssociatedProgram(const std::string& file, const std::string& dir);
+
+/// What a program that was waited for printed (standard output and error together), and its
+/// exit status (128 + the signal's number when a signal ended it).
+struct TProgramRun {
+  int exitCode = -1;
+  std::string output;
+};
+
+/// Runs argv[0] (a path) with standard input from /dev/null in workDir and waits for it;
+/// nothing when it could not be started.
+std::optional<TProgramRun> RunProgramAndWait(const StringList& argv, const std::string& workDir);
 
 /// The full path of an executable name on PATH; a name with a directory is returned as the
 /// file system spells it when it exists. Empty when none is found.

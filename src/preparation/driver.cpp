@@ -118,6 +118,7 @@ void TPreparation::PrepareProject() {
   StringList units;
   if (CheckNameConflicts()) return CloseWizard();
   ReadOptionFile(projectPath);
+  if (!AskPredefinedSymbols()) return;
   m_host.SetProgress(2);
   if (!CopyProject(projectPath, units)) return CloseWizard();
   if (m_bCancelled) return;

@@ -7,6 +7,7 @@
 #include "directives/directive_context.h"
 #include "platform/file_lock.h"
 #include "preparation/choices.h"
+#include "preparation/predefined_symbols.h"
 #include "shell/environment.h"
 #include "shell/user_message.h"
 #include "shell/wizard_host.h"
@@ -54,6 +55,10 @@ class TPreparation : public TDirectiveContext {
   std::string m_strRuntimeUnit;
   /// The project file began with a byte-order mark, which its prepared copy keeps first.
   bool m_bProjectByteOrderMark = false;
+  /// Where the symbols the compiler defines by itself come from.
+  TSymbolSource m_symbolSource = TSymbolSource::kDelphi;
+  /// The symbols asked from the Free Pascal compiler (with TSymbolSource::kFreePascal).
+  StringList m_slPredefinedSymbols;
   /// Routines the project's rules left out: copied as written, without number or probes.
   StringList m_slUnprofiledRoutines;
   /// The unit of each entry of m_slRoutineNames, as the rules name it.
@@ -94,6 +99,13 @@ class TPreparation : public TDirectiveContext {
   void LoadTextLines(StringList& list, const std::string& fileName) override;
   /// Shows readOnlyMessage when target exists, else the disk-space message; closes the wizard.
   void ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage);
+
+  // --- Predefined symbols.
+  /// With TSymbolSource::kFreePascal, asks the compiler (through the IDE stand-in, which
+  /// compiles with it) for the symbols it predefines; false when it could not be asked (the
+  /// message has been shown and the wizard closed).
+  bool AskPredefinedSymbols();
+  StringList PredefinedSymbols() const override;
 
   // --- Option files.
   void ReadOptionFile(const std::string& projectPath);

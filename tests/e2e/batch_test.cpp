@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "platform/file_lock.h"
@@ -81,6 +83,7 @@ TEST_F(BatchRunner, UsageErrorsTouchNothing) {
       {"--no-rules", "--exclude", "NextRandom", "Project1"},
       {"--list-routines", "--start-ide", "Project1"},
       {"--no-rules=yes", "Project1"},
+      {"--symbols", "gnu", "Project1"},
   };
   for (const auto& args : cases) {
     const auto result = Run(args);
@@ -162,6 +165,74 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   const auto compiled = test::CompileWithFpc(ws + "Project1.dpr", {test::TestRuntimeUnitDir()});
   ASSERT_EQ(compiled.exitCode, 0) << compiled.output;
   EXPECT_EQ(test::RunProgram({ws + "Project1"}, ws).output, "Hello (traced)\n42\nDONE!\n");
+}
+
+/// The symbols a Free Pascal compiler reports with -vc for an empty program in Delphi mode, by
+/// its messages' own words; the last word about a symbol counts.
+std::set<std::string> ReportedSymbols(const std::string& compiler, const TempDir& dir) {
+  WriteFile(dir / "Probe.dpr", "program Probe;\nbegin\nend.\n");
+  const auto run = test::RunProgram({compiler, "-Mdelphi", "-vc", "-s", "-FU.", "-FE.", "Probe.dpr"}, dir.Path());
+  std::set<std::string> symbols;
+  static const std::regex kMacro(R"(Macro (defined: (\w+)|undefined: (\w+)|(\w+) set to ))");
+  for (const std::string& line : SplitLines(run.output)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, kMacro)) continue;
+    if (m[3].matched)
+      symbols.erase(UpperCase(m[3].str()));
+    else
+      symbols.insert(UpperCase(m[2].matched ? m[2].str() : m[4].str()));
+  }
+  return symbols;
+}
+
+TEST_F(BatchRunner, FreePascalSymbolsAreTheCompilersOwnThenTheOptionFilesOnes) {
+  fs::create_directories(m_program / "ide");
+  for (const char* ide : {"DELPHI.EXE", "DELPHI32.EXE"})
+    fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/" + ide, m_program / "ide/" + ide);
+  const auto result = Run({"--symbols", "fpc", "--delphi-bin", m_program / "delphi/BIN/", "Project1"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  std::string line;
+  for (const std::string& l : Log())
+    if (StartsWith(l, "PredefinedSymbols=")) line = CopyFrom(l, 19);
+  StringList asked;
+  for (std::string rest = line; !rest.empty();) asked.push_back(TakeListItem(rest));
+  std::set<std::string> askedSet;
+  for (const std::string& s : asked) askedSet.insert(UpperCase(s));
+  EXPECT_EQ(askedSet.size(), asked.size()) << line;  // each once
+
+  TempDir probe;
+  const std::set<std::string> reported = ReportedSymbols(QUORVEX_FPC, probe);
+  EXPECT_EQ(askedSet, reported);
+  for (const char* symbol : {"FPC", "FPC_DELPHI", "UNIX"}) EXPECT_TRUE(askedSet.count(symbol)) << symbol;
+  for (const char* symbol : {"VER90", "WIN32", "CPU386"}) EXPECT_FALSE(askedSet.count(symbol)) << symbol;
+  // The option file's symbols are defined after them.
+  EXPECT_NE(Workspace("Unit1.pas").find("(traced)"), std::string::npos);
+  // The workspace keeps nothing of the question.
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVProbe"));
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVProbe.dpr"));
+}
+
+TEST_F(BatchRunner, FreePascalSymbolsThatCannotBeAskedStopThePreparation) {
+  fs::create_directories(m_program / "ide");
+  fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
+  const std::vector<std::string> args{"--symbols", "fpc", "--delphi-bin", m_program / "delphi/BIN/", "Project1"};
+  std::vector<std::string> withMissingCompiler{"/usr/bin/env", "FPC=" + m_program / "no-such-fpc",
+                                               m_program / "quorvex-prepare"};
+  withMissingCompiler.insert(withMissingCompiler.end(), args.begin(), args.end());
+  const auto missing = test::RunProgram(withMissingCompiler, m_user / "proj");
+  EXPECT_EQ(missing.exitCode, 1) << missing.output;
+  EXPECT_NE(missing.output.find("Quorvex for Delphi: Quorvex could not ask the Free Pascal compiler for the "
+                                "symbols it predefines: the compiler stopped with exit code 127."),
+            std::string::npos)
+      << missing.output;
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Project1.dpr"));
+
+  fs::remove(m_program / "ide/DELPHI32.EXE");
+  const auto noStandIn = Run(args);
+  EXPECT_EQ(noStandIn.exitCode, 1) << noStandIn.output;
+  EXPECT_NE(noStandIn.output.find("the IDE stand-in " + m_program / "ide/DELPHI32.EXE could not be started."),
+            std::string::npos)
+      << noStandIn.output;
 }
 
 TEST_F(BatchRunner, WithoutDelphiThePreparationFails) {

@@ -36,6 +36,7 @@ struct TFieldProgram {
   std::string version = "-2";  ///< "-1" for Delphi 1.0
   std::string host{};          ///< a library's host program, relative to dir
   std::set<std::string> uncalled{};  ///< when given: the routines listed with no hits
+  std::string symbols = "delphi";  ///< --symbols: "fpc" for code that tests Free Pascal's own symbols
   TLimit limit = TLimit::kNone;
   std::string why{};  ///< for a known limit: the rule that causes it
 };
@@ -145,6 +146,10 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Vectors.dpr",
      .hits = {{"TPoint3.Sum", 1}, {"TVec.Add", 2}, {"TVec.Create", 5}, {"TVec.Length2", 2}, {"TVec.Scale", 1},
               {"TVec.Zero", 1}}},
+    {.dir = "fpc_symbols",
+     .project = "Portable.dpr",
+     .hits = {{"AddOne", 5}, {"PointerBits", 1}, {"TWorker.Execute", 1}},
+     .symbols = "fpc"},
     {.dir = "threads", .project = "Workers.dpr", .hits = {{"Square", 20}, {"TSummer.Create", 2}, {"TSummer.Execute", 2}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "interface_first_line",
@@ -159,10 +164,12 @@ const std::vector<TFieldProgram> kCorpusPrograms{
 };
 
 /// The symbols the compiler of the chosen Delphi version defines; the prepared copy's
-/// conditionals are resolved with them, so both compilations get them.
-std::vector<std::string> PredefinedSymbols(const std::string& version) {
-  return version == "-1" ? std::vector<std::string>{"VER80", "WINDOWS", "CPU86"}
-                         : std::vector<std::string>{"VER90", "WIN32", "CPU386"};
+/// conditionals are resolved with them, so both compilations get them. With Free Pascal's
+/// own symbols, the compiler defines them itself.
+std::vector<std::string> PredefinedSymbols(const TFieldProgram& p) {
+  if (p.symbols == "fpc") return {};
+  return p.version == "-1" ? std::vector<std::string>{"VER80", "WINDOWS", "CPU86"}
+                           : std::vector<std::string>{"VER90", "WIN32", "CPU386"};
 }
 
 /// The entries of a ";"-separated list.
@@ -170,10 +177,10 @@ StringList ListEntries(std::string_view list) { return SplitLines(ReplaceAll(lis
 
 /// The compiler options the IDE takes from a project's option file (search path and
 /// conditionals) and the version's symbols, for the project file at mainFile.
-std::vector<std::string> CompilerOptions(const std::string& mainFile, const std::string& version) {
+std::vector<std::string> CompilerOptions(const std::string& mainFile, const TFieldProgram& p) {
   std::vector<std::string> options;
-  for (const std::string& symbol : PredefinedSymbols(version)) options.push_back("-d" + symbol);
-  const std::string optionFile = ChangeFileExt(mainFile, version == "-1" ? ".opt" : ".dof");
+  for (const std::string& symbol : PredefinedSymbols(p)) options.push_back("-d" + symbol);
+  const std::string optionFile = ChangeFileExt(mainFile, p.version == "-1" ? ".opt" : ".dof");
   const std::string searchPath = ReadPrivateProfileString("Directories", "SearchPath", "", optionFile);
   for (std::string entry : ListEntries(ReplaceAll(searchPath, "\\", "/"))) {
     entry = Trim(entry);
@@ -193,6 +200,11 @@ class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
     fs::permissions(m_program / "quorvex-prepare", fs::perms::owner_all, fs::perm_options::add);
     for (const char* unit : {"QVCPU32", "QVCPU16"})
       for (const auto& f : RuntimeUnitFiles(unit)) CopyFileTo(f, m_program / fs::path(f).filename().string());
+    // The stand-in beside the program answers which symbols Free Pascal predefines.
+    for (const char* ide : {"DELPHI.EXE", "DELPHI32.EXE"}) {
+      CopyFileTo(std::string(QUORVEX_BIN_DIR) + "/ide/" + ide, m_program / "ide/" + ide);
+      fs::permissions(m_program / "ide/" + ide, fs::perms::owner_all, fs::perm_options::add);
+    }
     // The IDE is never started; the BIN directory only has to hold the programs.
     for (const char* ide : {"DELPHI.EXE", "DELPHI32.EXE"}) WriteFile(m_program / "delphi/BIN/" + ide, "#!/bin/sh\n");
   }
@@ -201,7 +213,7 @@ class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
   /// it, or the library's host program on it; the run-time's balance check is on.
   TRunResult CompileAndRun(const std::string& mainFile, bool& compiled) {
     const TFieldProgram& p = GetParam();
-    const TRunResult compilation = CompileWithFpc(mainFile, {}, CompilerOptions(mainFile, p.version));
+    const TRunResult compilation = CompileWithFpc(mainFile, {}, CompilerOptions(mainFile, p));
     compiled = compilation.exitCode == 0;
     if (!compiled) return compilation;
     const std::string dir = ExtractFilePath(mainFile);
@@ -216,7 +228,8 @@ class FieldTest : public ::testing::TestWithParam<TFieldProgram> {
     const TFieldProgram& p = GetParam();
     return RunProgram({"/usr/bin/env", "HOME=" + m_home.Path(), "XDG_CONFIG_HOME=" + m_home / "config",
                        m_program / "quorvex-prepare", p.version, "--output", m_results, "--append",
-                       "--uncalled", "--no-breakdown", "--delphi-bin", m_program / "delphi/BIN",
+                       "--uncalled", "--no-breakdown", "--symbols", p.symbols, "--delphi-bin",
+                       m_program / "delphi/BIN",
                        ExtractFileName(projectFile)},
                       ExtractFilePath(projectFile));
   }

@@ -1,0 +1,88 @@
+#include "preparation/predefined_symbols.h"
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "preparation/preparation.h"
+
+namespace qv {
+
+namespace {
+
+/// The directory in the workspace where the compiler is asked; removed right afterwards.
+constexpr const char* kProbeDirName = "QVProbe";
+
+/// The word that begins text (up to a blank or the end).
+std::string FirstWord(std::string_view text) {
+  const std::string t = TrimLeft(text);
+  const int blank = Pos(" ", t);
+  return blank > 0 ? Copy(t, 1, blank - 1) : TrimRight(t);
+}
+
+}  // namespace
+
+StringList ParsePredefinedSymbols(std::string_view compilerOutput) {
+  StringList symbols;
+  auto find = [&](const std::string& symbol) {
+    return std::find_if(symbols.begin(), symbols.end(), [&](const std::string& s) { return SameText(s, symbol); });
+  };
+  for (const std::string& line : SplitLines(compilerOutput)) {
+    // A message may follow a source position: "QVProbe.dpr(2,6)  Macro defined: X".
+    const int at = Pos("Macro ", line);
+    if (at == 0) continue;
+    const std::string rest = CopyFrom(line, at + 6);
+    std::string symbol;
+    bool defined = true;
+    if (StartsWith(rest, "defined: ")) {
+      symbol = FirstWord(CopyFrom(rest, 10));
+    } else if (StartsWith(rest, "undefined: ")) {
+      symbol = FirstWord(CopyFrom(rest, 12));
+      defined = false;
+    } else if (Pos(" set to ", rest) > 0) {
+      symbol = FirstWord(rest);
+    }
+    if (symbol.empty()) continue;
+    const auto known = find(symbol);
+    if (defined && known == symbols.end()) symbols.push_back(symbol);
+    if (!defined && known != symbols.end()) symbols.erase(known);
+  }
+  return symbols;
+}
+
+StringList TPreparation::PredefinedSymbols() const {
+  return m_symbolSource == TSymbolSource::kFreePascal ? m_slPredefinedSymbols : DelphiPredefinedSymbols(m_b32Bit);
+}
+
+bool TPreparation::AskPredefinedSymbols() {
+  if (m_symbolSource != TSymbolSource::kFreePascal) return true;
+  // The IDE stand-in compiles the prepared copy; it names the compiler, so it is asked.
+  const std::string standIn = m_strProgramDir + "ide/DELPHI32.EXE";
+  const std::string probeDir = IncludeTrailingSeparator(m_strWorkspaceDir) + kProbeDirName + "/";
+  WriteWorkLog("Asking the Free Pascal compiler for its predefined symbols: " + standIn +
+               " --predefined-symbols " + probeDir);
+  std::optional<TProgramRun> run;
+  if (CreateDirectoryAt(probeDir)) run = RunProgramAndWait({standIn, "--predefined-symbols", probeDir}, probeDir);
+  if (DirectoryExistsAt(probeDir)) RemoveDirectoryTree(probeDir);
+  m_slPredefinedSymbols = run && run->exitCode == 0 ? ParsePredefinedSymbols(run->output) : StringList{};
+  if (m_slPredefinedSymbols.empty()) {
+    if (run)
+      for (const std::string& line : SplitLines(run->output)) WriteWorkLog("   " + line);
+    const std::string why = !run                   ? "the IDE stand-in " + standIn + " could not be started"
+                            : run->exitCode != 0   ? "the compiler stopped with exit code " + IntToStr(run->exitCode)
+                                                   : "the compiler reported no symbols";
+    ShowUserMessage("Quorvex could not ask the Free Pascal compiler for the symbols it predefines: " + why +
+                        ".\r\n\r\nMake sure that Free Pascal is installed (the program fpc on the path, or the one "
+                        "that the environment variable FPC names), or prepare with the Delphi version's symbols.",
+                    kMessageCaption, kMbIconWarning);
+    CloseWizard();
+    return false;
+  }
+  std::string list;
+  for (const std::string& symbol : m_slPredefinedSymbols) list += (list.empty() ? "" : ";") + symbol;
+  WriteWorkLog("PredefinedSymbols=" + list);
+  return true;
+}
+
+}  // namespace qv
