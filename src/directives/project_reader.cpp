@@ -79,7 +79,7 @@ std::optional<TPathRewrite> ReadUsesEntry(TDirectiveContext& context, const TUse
     if (q2 > 0) name = Copy(t, q1 + 1, q2 - q1 - 1);  // an unclosed quote names no file
   } else {
     name = Trim(t);
-    if (EndsWith(name, ";")) name = Trim(Copy(name, 1, Length(name) - 1));
+    if (const int semicolon = Pos(";", name)) name = Trim(Copy(name, 1, semicolon - 1));
   }
   const std::string written = name;
   if (IsBlank(written)) return std::nullopt;  // a separator on a line of its own
@@ -228,10 +228,12 @@ void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& 
   bool done = false;
   while (!done) {
     t = TrimRight(t);
-    const char last = t.empty() ? '\0' : t.back();
+    // The clause ends at its first ";" outside quotes; what follows on the line is other code
+    // (uses A; procedure B(X, Y: Integer); ...).
+    const int clauseEnd = Pos(";", BlankDelimited(t, "'", "'"));
     if (!t.empty()) {
       std::vector<TPathRewrite> rewrites;
-      for (const TUsesEntry& entry : SplitUsesEntries(t))
+      for (const TUsesEntry& entry : SplitUsesEntries(clauseEnd > 0 ? Copy(t, 1, clauseEnd) : t))
         if (auto rewrite = ReadUsesEntry(context, entry, units)) rewrites.push_back(*rewrite);
       // From the right, so that the positions of the earlier quotes still hold.
       for (auto r = rewrites.rbegin(); r != rewrites.rend(); ++r) {
@@ -244,7 +246,7 @@ void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& 
       }
       if (k == keywordLine) lines[k] = TextBeforeKeyword(keywordTrimmed, keywordPos) + "uses " + t;
     }
-    done = last == ';';
+    done = clauseEnd > 0;
     ++k;
     if (k >= static_cast<int>(lines.size()))
       done = true;

@@ -16,14 +16,6 @@ std::string UnitStem(std::string_view fileName) {
 
 namespace {
 
-/// The position of the last character of the leading run of ";" and blanks in t; 0 if t
-/// does not begin with one.
-int LeadingSemicolonsEnd(std::string_view t) {
-  int p = 0;
-  while (p < Length(t) && (CharAt(t, p + 1) == ';' || CharAt(t, p + 1) == ' ')) ++p;
-  return p;
-}
-
 /// A record's operator, "class operator TVec.Add(...)", which the pre-pass leaves as a line
 /// "class" and the line of the operator. Only after "class": Operator is a name in older code.
 template <typename TLines>
@@ -82,10 +74,12 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
     }
     const std::string word = " " + kind + " ";
     const int start = (gathered ? FindInNormalizedLine(word, n) : Pos(word, nn)) + Length(kind);
-    // A ";" in front of the header is the end of the statement before it, which the block
-    // keyword pre-pass leaves there (end; procedure B;), not the end of the name.
-    const int from = LeadingSemicolonsEnd(t) + 1;
-    const int end = FirstPosition(FirstPosition(PosFrom(";", t, from), Pos("(", t)), Pos(":", t));
+    // What stands before the routine word on its line is the end of another declaration or
+    // statement (uses A; procedure B; or end; procedure B;): the header begins after its ";".
+    const int kindAt = start - Length(kind);
+    const int semicolon = LastPos(';', Copy(t, 1, kindAt - 1));
+    if (semicolon > 0 && !IsBlank(Copy(t, semicolon + 1, kindAt - semicolon - 1))) return nullptr;
+    const int end = FirstPosition(FirstPosition(PosFrom(";", t, start), PosFrom("(", t, start)), PosFrom(":", t, start));
     if (end > start) d->Name = Trim(Copy(t, start, end - start));
   }
   // Procedural types: "procedure(...) of object" names nothing, "procedure of object" names "of object".

@@ -149,6 +149,11 @@ TEST_F(ProjectReaderTest, ReadsEntryForms) {
        {"uses", "  Unit1", "begin"},
        {"<proj>Unit1.pas"},
        {"Unit1                is located in '<proj>Unit1.pas'", "No source for begin"}},
+      {"the clause ends at its semicolon; a header after it on the line is no entry",
+       {"uses Unit1; procedure Work(X, Y: Integer); begin end;", "Unit2;"},
+       {"uses  Unit1; procedure Work(X, Y: Integer); begin end;", "Unit2;"},
+       {"<proj>Unit1.pas"},
+       {"Unit1                is located in '<proj>Unit1.pas'"}},
       {"no uses clause", {"program P;", "begin", "end."}, {"program P;", "begin", "end."}, {}, {}},
   };
   for (const auto& c : cases) {

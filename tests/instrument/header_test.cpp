@@ -33,6 +33,12 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
       {{"procedure Last"}, "procedure", "Last"},
       // What the pre-pass leaves of end; procedure B; begin ... on one line.
       {{"; procedure B;"}, "procedure", "B"},
+      // Another declaration's ";" in front of the header on the same line.
+      {{"uses SysUtils; procedure Work(X: Integer);"}, "procedure", "Work"},
+      {{"var Count: Integer; function Next: Integer;"}, "function", "Next"},
+      {{"const A = 1; B = (2); procedure Show;"}, "procedure", "Show"},
+      {{"type TP = procedure; procedure Run(P: TP);"}, "procedure", "Run"},
+      {{"Count: Integer; P: procedure;"}, "", ""},
       {{"procedure Open", "x", "y"}, "procedure", "Open x y", 2},
       // No header at all.
       {{"x := 1; { procedure }"}, "", ""},
