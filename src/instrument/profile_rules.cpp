@@ -36,6 +36,21 @@ bool IsRulePattern(std::string_view pattern) {
   return true;
 }
 
+TProfileRules RulesLeavingOut(const TProfileRules& rules, const std::string& routineName) {
+  TProfileRules result;
+  for (const TProfileRule& rule : rules)
+    if (!SameText(rule.Pattern, routineName)) result.push_back(rule);
+  result.push_back({TRuleKind::kExclude, routineName});
+  return result;
+}
+
+TProfileRules RulesOnlyForUnit(const TProfileRules& rules, const std::string& unitName) {
+  TProfileRules result{{TRuleKind::kInclude, unitName}};
+  for (const TProfileRule& rule : rules)
+    if (rule.Kind == TRuleKind::kExclude && !SameText(rule.Pattern, unitName)) result.push_back(rule);
+  return result;
+}
+
 std::string RuleText(const TProfileRule& rule) {
   return std::string(rule.Kind == TRuleKind::kInclude ? kIncludeWord : kExcludeWord) + " " + rule.Pattern;
 }

@@ -33,6 +33,13 @@ bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std:
 /// A pattern may hold letters, digits, '_', '.', '*' and '?' only, at most kMaxRulePattern.
 bool IsRulePattern(std::string_view pattern);
 
+/// The rules with the routine left out from now on: an exclude of its name last, and any
+/// earlier rule of that very pattern dropped.
+TProfileRules RulesLeavingOut(const TProfileRules& rules, const std::string& routineName);
+/// The rules that take only the unit in: its include first, then the exclude rules kept,
+/// so that what was left out inside the unit stays out.
+TProfileRules RulesOnlyForUnit(const TProfileRules& rules, const std::string& unitName);
+
 /// "exclude PATTERN" or "include PATTERN", as the settings file keeps a rule.
 std::string RuleText(const TProfileRule& rule);
 /// The rule of such a text (word and pattern trimmed, the word in any letter case); nothing

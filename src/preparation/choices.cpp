@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "instrument/header.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -91,10 +92,36 @@ void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
 
   choices.m_rsgSupportFiles = ReadNumberedList(env, section, keys::kSupportFile);
 
+  choices.m_profileRules = LoadProfileRules(env, section);
+}
+
+TProfileRules LoadProfileRules(const TEnvironment& env, const std::string& project) {
   // A line edited into something that is no rule is left out, as if it were not there.
-  choices.m_profileRules.clear();
-  for (const std::string& text : ReadNumberedList(env, section, keys::kProfileRule))
-    if (const auto rule = ParseRuleText(text)) choices.m_profileRules.push_back(*rule);
+  TProfileRules rules;
+  for (const std::string& text : ReadNumberedList(env, Trim(project), keys::kProfileRule))
+    if (const auto rule = ParseRuleText(text)) rules.push_back(*rule);
+  return rules;
+}
+
+void SaveProfileRules(const TEnvironment& env, const std::string& project, const TProfileRules& rules) {
+  StringList texts;
+  for (const TProfileRule& rule : rules) texts.push_back(RuleText(rule));
+  WriteNumberedList(env, Trim(project), keys::kProfileRule, texts);
+}
+
+std::string FindProjectSection(const TEnvironment& env, const std::string& projectFile,
+                               const std::string& programPath) {
+  TComboChoice recent;
+  LoadRecentList(env, keys::kProjects, recent, false);
+  const std::string wanted = projectFile.empty() ? UnitStem(programPath) : UnitStem(projectFile);
+  // The same file by its full path first; an entry typed relative to another directory is
+  // known by its name, the newest first, as the workspace holds the newest preparation.
+  if (!projectFile.empty())
+    for (const std::string& entry : recent.items)
+      if (ExpandFileName(Trim(entry)) == projectFile) return Trim(entry);
+  for (const std::string& entry : recent.items)
+    if (!wanted.empty() && SameText(UnitStem(Trim(entry)), wanted)) return Trim(entry);
+  return projectFile;
 }
 
 void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices) {
@@ -108,11 +135,9 @@ void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices)
   env.WriteString(section, keys::kShowBreakdown, Flag(choices.m_cbShowBreakdown));
   env.WriteString(section, keys::kOutputFile, choices.m_cboOutputFile.text);
   WriteNumberedList(env, section, keys::kSupportFile, choices.m_rsgSupportFiles);
-  StringList rules;
-  for (const TProfileRule& rule : choices.m_profileRules) rules.push_back(RuleText(rule));
   // A project that never had rules keeps its section as it was.
-  if (!rules.empty() || !ReadNumberedList(env, section, keys::kProfileRule).empty())
-    WriteNumberedList(env, section, keys::kProfileRule, rules);
+  if (!choices.m_profileRules.empty() || !ReadNumberedList(env, section, keys::kProfileRule).empty())
+    SaveProfileRules(env, section, choices.m_profileRules);
 }
 
 void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,

@@ -47,6 +47,16 @@ void AddToRecentList(const TEnvironment& env, const std::string& section, TCombo
 void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices);
 /// Stores the choices under the project at the top of the project recent list.
 void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices);
+/// The rules remembered for the project of this settings section.
+TProfileRules LoadProfileRules(const TEnvironment& env, const std::string& project);
+/// Replaces the rules remembered for the project of this settings section.
+void SaveProfileRules(const TEnvironment& env, const std::string& project, const TProfileRules& rules);
+/// The settings section of the project a prepared program was built from, as the recent
+/// project list names it: the entry naming projectFile (absolute) when it is known, else the
+/// newest entry whose project has the program's name; else projectFile itself (empty when
+/// that is not known either).
+std::string FindProjectSection(const TEnvironment& env, const std::string& projectFile,
+                               const std::string& programPath);
 /// [Install] RootDir, then the per-project choices when a preparation was started.
 void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,
                   bool preparationStarted);

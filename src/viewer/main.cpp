@@ -8,6 +8,7 @@
 
 #include "shell/qt_startup.h"
 #include "viewer/results_viewer.h"
+#include "viewer/rule_actions.h"
 #include "viewer/view_command.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Quorvex Results");
   ApplyWizardStyle(application);
   TResultsViewer viewer(command.results, command.map);
+  AddProfileRuleActions(viewer, Environment);
   viewer.show();
   return QApplication::exec();
 }

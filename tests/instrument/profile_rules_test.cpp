@@ -68,6 +68,21 @@ TEST(ProfileRules, TheLastRuleThatNamesARoutineDecides) {
   for (const TRulesCase& c : cases) EXPECT_EQ(ProfilesRoutine(c.rules, c.unit, c.routine), c.profiled) << c.what;
 }
 
+TEST(ProfileRules, LeavingOutAndTakingOnlyAUnitIn) {
+  EXPECT_EQ(RulesLeavingOut({}, "NextRandom"), (TProfileRules{Exclude("NextRandom")}));
+  EXPECT_EQ(RulesLeavingOut({Include("Shapes"), Exclude("nextrandom"), Exclude("Power")}, "NextRandom"),
+            (TProfileRules{Include("Shapes"), Exclude("Power"), Exclude("NextRandom")}));
+  // An include of the same name is replaced, so the routine really is left out.
+  EXPECT_FALSE(ProfilesRoutine(RulesLeavingOut({Include("Area")}, "Area"), "Geometry", "Area"));
+
+  EXPECT_EQ(RulesOnlyForUnit({Include("Report"), Exclude("NextRandom"), Exclude("Geometry")}, "Geometry"),
+            (TProfileRules{Include("Geometry"), Exclude("NextRandom")}));
+  const TProfileRules only = RulesOnlyForUnit({Exclude("NextRandom")}, "Geometry");
+  EXPECT_TRUE(ProfilesRoutine(only, "Geometry", "Power"));
+  EXPECT_FALSE(ProfilesRoutine(only, "Geometry", "NextRandom"));
+  EXPECT_FALSE(ProfilesRoutine(only, "Shapes", "TCircle.Area"));
+}
+
 TEST(ProfileRules, SettingsTextRoundTripsAndRefusesWhatIsNoRule) {
   EXPECT_EQ(RuleText(Exclude("TStore.*")), "exclude TStore.*");
   EXPECT_EQ(RuleText(Include("Lib*")), "include Lib*");
