@@ -9,7 +9,6 @@
 #include <string>
 
 #include "generate_source.h"
-#include "instrument/emitters.h"
 #include "instrument/engine.h"
 #include "instrument/prepass.h"
 
@@ -17,35 +16,13 @@ namespace {
 
 using namespace qv;
 
-/// A preparation that only counts: no window, nothing written.
-class BenchContext : public TInstrumentContext {
+/// A reporter that only lets the pass run: no window, no log.
+class BenchReporter : public TReporter {
  public:
   void WriteWorkLog(const std::string&) override {}
-  int ShowUserMessage(const std::string& text, const std::string&, int) override {
-    m_strMessage = text;
-    return 1;
-  }
-  void CloseWizard() override {}
-  void ProcessMessages() override {}
   void SetFileLabel(const std::string&) override {}
+  void ProcessMessages() override {}
   bool Cancelled() const override { return false; }
-  void SetProfileFailed() override { m_bProfileFailed = true; }
-  StringList& RoutineNames() override { return m_slRoutineNames; }
-  const TProfileRules& ProfileRules() const override { return m_profileRules; }
-  StringList& UnprofiledRoutines() override { return m_slUnprofiledRoutines; }
-  bool Is32Bit() const override { return true; }
-  std::string TargetExt() const override { return ".EXE"; }
-  std::string OutputFileText() const override { return "C:\\Out.txt"; }
-  int SortModeIndex() const override { return 0; }
-  bool IncludeUncalledFuncs() const override { return false; }
-  bool OverwriteFile() const override { return true; }
-  std::string ShortFileName(const std::string& path) override { return path; }
-
-  StringList m_slRoutineNames;
-  TProfileRules m_profileRules;
-  StringList m_slUnprofiledRoutines;
-  std::string m_strMessage;
-  bool m_bProfileFailed = false;
 };
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -66,14 +43,16 @@ TTiming Measure(int lineCount) {
     SplitBlockKeywords(lines);
     const auto split = std::chrono::steady_clock::now();
     t.engineLines = lines.size();
-    BenchContext context;
-    InstrumentSource(context, "/bench/BenchUnit.pas", lines, 0, BindEmitter(context, EmitEnterProbe),
-                     BindEmitter(context, EmitExitProbe), true, true);
+    BenchReporter reporter;
+    TRoutineTable routines;
+    const TInstrumentSettings settings{{"C:\\Out.txt", 0, false, true}, false, {}};
+    const TPassOutcome outcome =
+        InstrumentSource(settings, reporter, routines, "/bench/BenchUnit.pas", lines, TInstrumentKind::kUnit);
     const auto done = std::chrono::steady_clock::now();
     t.prepassSeconds = std::min(t.prepassSeconds, Seconds(split - start));
     t.engineSeconds = std::min(t.engineSeconds, Seconds(done - split));
-    t.routines = context.m_slRoutineNames.size();
-    t.failed = context.m_bProfileFailed || !context.m_strMessage.empty();
+    t.routines = routines.names.size();
+    t.failed = outcome.failed || outcome.nestingError;
   }
   return t;
 }

@@ -105,7 +105,7 @@ TRunFigures Prepare(const std::string& programDir, const std::string& project, c
   else if (preparation.WizardClosed()) f.failure = "the wizard was closed";
   else if (preparation.m_bProfileFailed) f.failure = "a source could not be instrumented";
   f.logLines = static_cast<long long>(preparation.m_slWorkLog.Lines().size());
-  f.routines = static_cast<long long>(preparation.m_slRoutineNames.size());
+  f.routines = static_cast<long long>(preparation.m_routines.names.size());
   return f;
 }
 

@@ -77,7 +77,7 @@ int Prepare(TPreparation& preparation, BatchHost& host, bool startIde) {
 
 /// Every routine the preparation numbered, with its unit, marked when the rules leave it out.
 void PrintRoutineList(const TPreparation& preparation, const TProfileRules& rules) {
-  const StringList& names = preparation.m_slRoutineNames;
+  const StringList& names = preparation.m_routines.names;
   const StringList& units = preparation.m_slRoutineUnits;
   int width = 0;
   for (const std::string& unit : units) width = std::max(width, Length(unit));

@@ -84,15 +84,15 @@ std::string ReflowDirective(std::string_view comment, std::string_view opener, s
   return result;
 }
 
-void StripLineComments(TInstrumentContext& context, StringList& lines) {
+void StripLineComments(TReporter& reporter, StringList& lines) {
   const int count = static_cast<int>(lines.size());
   int progressLine = -1;
   int i = 0;
   while (i < count) {
     if (i % kLinesPerProgress == 0 && i != progressLine) {
       progressLine = i;
-      context.ProcessMessages();
-      if (context.Cancelled()) return;
+      reporter.ProcessMessages();
+      if (reporter.Cancelled()) return;
     }
     std::string& line = lines[static_cast<size_t>(i)];
     if (Holds(line, '\'')) {  // string literals are the text pass's business
@@ -151,7 +151,7 @@ void StripLineComments(TInstrumentContext& context, StringList& lines) {
   }
 }
 
-std::string StripTextComments(TInstrumentContext& context, std::string_view text, const StringList& openers,
+std::string StripTextComments(TReporter& reporter, std::string_view text, const StringList& openers,
                               const StringList& closers) {
   // r keeps its length: comments are blanked in place. A multi-line directive, which comes
   // out longer or shorter, is recorded and spliced in at the end, so that no directive moves
@@ -209,8 +209,8 @@ std::string StripTextComments(TInstrumentContext& context, std::string_view text
     }
     find();
     if (++handled % kCommentsPerProgress == 0) {
-      context.ProcessMessages();
-      if (context.Cancelled()) break;
+      reporter.ProcessMessages();
+      if (reporter.Cancelled()) break;
     }
   }
   if (reflows.empty()) return r;
@@ -226,13 +226,13 @@ std::string StripTextComments(TInstrumentContext& context, std::string_view text
   return result;
 }
 
-std::string StripComments(TInstrumentContext& context, StringList& lines) {
-  StripLineComments(context, lines);
+std::string StripComments(TReporter& reporter, StringList& lines) {
+  StripLineComments(reporter, lines);
   std::string text = Trim(JoinLines(lines));
-  if (context.Cancelled() || text.empty()) return text;
+  if (reporter.Cancelled() || text.empty()) return text;
   static const StringList kOpeners{"{", "(*", "//"};
   static const StringList kClosers{"}", "*)", "\r"};
-  return StripTextComments(context, text, kOpeners, kClosers);
+  return StripTextComments(reporter, text, kOpeners, kClosers);
 }
 
 }  // namespace qv

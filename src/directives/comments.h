@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "instrument/instrument_context.h"
+#include "instrument/reporter.h"
 #include "platform/strings.h"
 
 namespace qv {
@@ -16,14 +16,14 @@ inline constexpr std::string_view kBreakMarker = "\n\r";
 
 /// The line pass over lines, then the text pass over their joined, trimmed text. Stops where
 /// it is when the Cancel test finds the flag set.
-std::string StripComments(TInstrumentContext& context, StringList& lines);
+std::string StripComments(TReporter& reporter, StringList& lines);
 
 /// Handles the comments of every line that holds no single quote, in place.
-void StripLineComments(TInstrumentContext& context, StringList& lines);
+void StripLineComments(TReporter& reporter, StringList& lines);
 
 /// Handles every comment left in text, skipping string literals; openers and closers are
 /// paired by position (at most 16 pairs).
-std::string StripTextComments(TInstrumentContext& context, std::string_view text, const StringList& openers,
+std::string StripTextComments(TReporter& reporter, std::string_view text, const StringList& openers,
                               const StringList& closers);
 
 /// A multi-line directive on one line, or on several lines of at most 76 characters between

@@ -28,8 +28,9 @@ std::string FileIdentity(const std::string& path) {
 /// expanding includes in place costs no more than the lines themselves.
 class TResolution {
  public:
-  TResolution(TDirectiveContext& context, const std::string& path, StringList& lines, int index)
-      : m_context(context), m_path(path) {
+  TResolution(const TUnitLocator& locator, TReporter& reporter, const std::string& path, StringList& lines,
+              int index)
+      : m_locator(locator), m_reporter(reporter), m_path(path) {
     index = std::clamp(index, 0, static_cast<int>(lines.size()));
     m_done.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + index));
     for (auto it = lines.rbegin(); it != lines.rend() - index; ++it) m_pending.push_back({std::move(*it), false});
@@ -73,7 +74,8 @@ class TResolution {
     std::string text;
     bool endOfInclude;  ///< no line: the include file above it ends here
   };
-  TDirectiveContext& m_context;
+  const TUnitLocator& m_locator;
+  TReporter& m_reporter;
   const std::string& m_path;
   StringList m_done;
   std::vector<TPendingLine> m_pending;
@@ -81,20 +83,18 @@ class TResolution {
 };
 
 void TResolution::Fail(const std::string& fileName, const std::string& message, int flags) {
-  m_context.WriteWorkLog("   Error including " + ExtractFileName(fileName));
-  m_context.ShowUserMessage(message, kMessageCaption, flags);
-  m_context.CloseWizard();
-  throw EIncludeError("Error including '" + fileName + "'");
+  m_reporter.WriteWorkLog("   Error including " + ExtractFileName(fileName));
+  throw EIncludeError(message, flags);
 }
 
 void TResolution::ExpandInclude(std::string name, const std::string& defines) {
   if (Pos(".", name) == 0) name += ".pas";
-  if (std::string found = m_context.LocateSourceFile(name, m_path, ".pas"); !found.empty())
+  if (std::string found = m_locator.LocateSourceFile(name, m_path, ".pas"); !found.empty())
     name = found;
-  else if (!IsRootedPath(name) && !m_context.ProjectDir().empty())
+  else if (!IsRootedPath(name) && !m_locator.projectDir.empty())
     // The directory the user browsed to the project from, rather than wherever the program
     // happened to be started.
-    name = IncludeTrailingSeparator(m_context.ProjectDir()) + name;
+    name = IncludeTrailingSeparator(m_locator.projectDir) + name;
 
   const std::string identity = FileIdentity(name);
   if (std::find(m_includeChain.begin(), m_includeChain.end(), identity) != m_includeChain.end())
@@ -105,7 +105,7 @@ void TResolution::ExpandInclude(std::string name, const std::string& defines) {
 
   StringList included;
   try {
-    m_context.LoadTextLines(included, name);
+    included = LoadStringList(name);
   } catch (const EFileTooLarge&) {
     Fail(name, FileTooLargeMessage(name), kMbIconWarning);
   } catch (const EFileError&) {
@@ -118,8 +118,8 @@ void TResolution::ExpandInclude(std::string name, const std::string& defines) {
   }
   // A byte-order mark is no text of the including file.
   RemoveByteOrderMark(included);
-  m_context.WriteWorkLog("   Included " + name);
-  PreprocessLines(m_context, included, name, defines, true);
+  m_reporter.WriteWorkLog("   Included " + name);
+  PreprocessLines(m_locator, m_reporter, included, name, defines, true);
 
   Remove();
   m_pending.push_back({std::string(), true});
@@ -337,9 +337,10 @@ void UndefineSymbol(std::string_view symbol, std::string& defines) {
   if (const int p = Pos(delimited, LowerCase(defines))) defines.erase(static_cast<size_t>(p - 1), delimited.size() - 1);
 }
 
-void ResolveConditionals(TDirectiveContext& context, const std::string& path, StringList& lines, int& index,
-                         std::string& defines, TSwitchState& switches, bool active, bool enclosingActive) {
-  TResolution resolution(context, path, lines, index);
+void ResolveConditionals(const TUnitLocator& locator, TReporter& reporter, const std::string& path, StringList& lines,
+                         int& index, std::string& defines, TSwitchState& switches, bool active,
+                         bool enclosingActive) {
+  TResolution resolution(locator, reporter, path, lines, index);
   try {
     ResolveLevels(resolution, defines, switches, active, enclosingActive);
   } catch (...) {
@@ -349,7 +350,7 @@ void ResolveConditionals(TDirectiveContext& context, const std::string& path, St
   index = resolution.Finish(lines);
 }
 
-void RewriteLinkDirectives(TDirectiveContext& context, StringList& lines, const std::string& path,
+void RewriteLinkDirectives(const TUnitLocator& locator, StringList& lines, const std::string& path,
                            const StringList& directives) {
   const std::string dir = ExtractFilePath(path);
   for (std::string& line : lines) {
@@ -358,25 +359,24 @@ void RewriteLinkDirectives(TDirectiveContext& context, StringList& lines, const 
       std::string argument;
       // A link directive without a name names nothing to point at.
       if (!MatchDirective(name, line, argument) || argument.empty()) continue;
-      std::string found = context.LocateSourceFile(argument, dir, ExtractFileExt(argument));
+      std::string found = locator.LocateSourceFile(argument, dir, ExtractFileExt(argument));
       if (found.empty()) found = dir + argument;
-      line = context.Is32Bit() ? "{" + name + " '" + found + "' }"
-                               : "{" + name + " " + context.ShortFileName(found) + " }";
+      line = locator.is32Bit ? "{" + name + " '" + found + "' }" : "{" + name + " " + ShortPathName(found) + " }";
     }
   }
 }
 
-void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::string& path, std::string defines,
-                     bool isInclude, TSwitchState switches) {
-  std::string text = StripComments(context, lines);
-  if (context.Cancelled()) return;
+void PreprocessLines(const TUnitLocator& locator, TReporter& reporter, StringList& lines, const std::string& path,
+                     std::string defines, bool isInclude, TSwitchState switches) {
+  std::string text = StripComments(reporter, lines);
+  if (reporter.Cancelled()) return;
   text = BlankChars(text, "\t\v\f");
   lines = SplitLines(text);
   SplitDirectiveLines(lines);
   if (isInclude) return;
   int index = 0;
-  ResolveConditionals(context, path, lines, index, defines, switches, true, true);
-  RewriteLinkDirectives(context, lines, path, {"$L", "$LINK"});
+  ResolveConditionals(locator, reporter, path, lines, index, defines, switches, true, true);
+  RewriteLinkDirectives(locator, lines, path, {"$L", "$LINK"});
 }
 
 }  // namespace qv

@@ -8,16 +8,21 @@
 #include <string>
 #include <string_view>
 
-#include "directives/directive_context.h"
+#include "directives/unit_locator.h"
+#include "instrument/reporter.h"
 #include "platform/strings.h"
 
 namespace qv {
 
 /// Raised when an include file cannot be expanded (it cannot be opened, or it includes
-/// itself); the user has been told and the wizard closed before.
+/// itself); what() is the message for the user, flags its message box's.
 class EIncludeError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EIncludeError(const std::string& message, int flags) : std::runtime_error(message), m_iFlags(flags) {}
+  int Flags() const { return m_iFlags; }
+
+ private:
+  int m_iFlags;
 };
 
 /// The single-letter compiler switches as the compiler sees them at one point of a file:
@@ -44,13 +49,13 @@ class TSwitchState {
 /// files expanded and link directives rewritten. defines is ";" + lower-case symbols + ";";
 /// switches the state the file starts with. Raises EIncludeError when an include file cannot
 /// be expanded.
-void PreprocessLines(TDirectiveContext& context, StringList& lines, const std::string& path, std::string defines,
+void PreprocessLines(const TUnitLocator& locator, TReporter& reporter, StringList& lines, const std::string& path, std::string defines,
                      bool isInclude, TSwitchState switches = {});
 
 /// One block level from line index on, nested levels recursively; index ends on the line
 /// after the level's $ENDIF (or past the last line). The switch directives met on the way
 /// change switches.
-void ResolveConditionals(TDirectiveContext& context, const std::string& path, StringList& lines, int& index,
+void ResolveConditionals(const TUnitLocator& locator, TReporter& reporter, const std::string& path, StringList& lines, int& index,
                          std::string& defines, TSwitchState& switches, bool active, bool enclosingActive);
 
 /// True when line is the brace-form directive (name followed by a blank or "}"); argument is
@@ -65,7 +70,7 @@ void DefineSymbol(std::string_view symbol, std::string& defines);
 void UndefineSymbol(std::string_view symbol, std::string& defines);
 
 /// Every link directive of the given names made to name its object file by its full path.
-void RewriteLinkDirectives(TDirectiveContext& context, StringList& lines, const std::string& path,
+void RewriteLinkDirectives(const TUnitLocator& locator, StringList& lines, const std::string& path,
                            const StringList& directives);
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "directives/conditionals.h"
 #include "instrument/lexical.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace qv {
@@ -27,7 +28,7 @@ std::string TextBeforeKeyword(std::string_view trimmedLine, int keywordPos) {
   return before.empty() ? before : before + " ";
 }
 
-std::string UsesLine(TDirectiveContext& context) { return "uses " + context.RuntimeUnit() + "; "; }
+std::string UsesLine(const std::string& runtimeUnit) { return "uses " + runtimeUnit + "; "; }
 
 /// The text left-justified in a field of width characters; longer texts are not cut.
 std::string PadRight(const std::string& text, size_t width) {
@@ -67,7 +68,8 @@ struct TPathRewrite {
 
 /// Looks one entry up, appends it to units and logs it; for an explicit path that was
 /// found, the rewrite that points it at the workspace copy.
-std::optional<TPathRewrite> ReadUsesEntry(TDirectiveContext& context, const TUsesEntry& entry, StringList& units) {
+std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter& reporter, const TUsesEntry& entry,
+                                          StringList& units) {
   const std::string& t = entry.text;
   const bool explicitPath = FindInNormalizedLine(" in '", t) > 0;
   int q1 = 0;
@@ -84,20 +86,20 @@ std::optional<TPathRewrite> ReadUsesEntry(TDirectiveContext& context, const TUse
   const std::string written = name;
   if (IsBlank(written)) return std::nullopt;  // a separator on a line of its own
 
-  name = context.ResolveUnitAlias(name);
-  name = context.LocateSourceFile(name, context.ProjectDir(), ".pas");
-  if (!context.Is32Bit() && !name.empty()) name = context.ShortFileName(name);
+  name = locator.ResolveUnitAlias(name, reporter);
+  name = locator.LocateSourceFile(name, locator.projectDir, ".pas");
+  if (!locator.is32Bit && !name.empty()) name = ShortPathName(name);
   if (name.empty()) {
-    context.WriteWorkLog("No source for " + ExtractFileName(written));
+    reporter.WriteWorkLog("No source for " + ExtractFileName(written));
     return std::nullopt;
   }
   if (std::none_of(units.begin(), units.end(), [&](const std::string& u) { return SameText(u, name); }))
     units.push_back(name);
-  context.WriteWorkLog(PadRight(written, 20) + " is located in '" + name + "'");
+  reporter.WriteWorkLog(PadRight(written, 20) + " is located in '" + name + "'");
 
   if (!explicitPath) return std::nullopt;
-  std::string newPath = context.WorkspaceFilePath(name);
-  if (!context.Is32Bit()) newPath = context.ShortFileName(newPath);
+  std::string newPath = locator.WorkspaceFilePath(name);
+  if (!locator.is32Bit) newPath = ShortPathName(newPath);
   return TPathRewrite{entry.first + q1 - 1, entry.first + q2 - 1, newPath};
 }
 
@@ -177,7 +179,7 @@ TRuntimePlace FindRuntimePlace(const StringList& lines, int first) {
 /// Puts the run-time unit first in the clause of the first line that holds the word uses,
 /// after the units that must stand first. False when no line does; interfaceLine is then the
 /// first line holding the word interface, or -1.
-bool PutRuntimeUnitFirst(TDirectiveContext& context, StringList& lines, int& interfaceLine) {
+bool PutRuntimeUnitFirst(const std::string& runtimeUnit, StringList& lines, int& interfaceLine) {
   interfaceLine = -1;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string l = Trim(lines[i]);
@@ -187,7 +189,6 @@ bool PutRuntimeUnitFirst(TDirectiveContext& context, StringList& lines, int& int
       const int k = static_cast<int>(i);
       InsertLine(lines, k + 1, CopyFrom(l, p + 4));
       lines[i] = TextBeforeKeyword(l, p) + "uses";
-      const std::string runtimeUnit = context.RuntimeUnit();
       const TRuntimePlace place = FindRuntimePlace(lines, k + 1);
       if (place.line < 0) {
         InsertLine(lines, k + 1, "   " + runtimeUnit + ", ");
@@ -212,9 +213,9 @@ bool PutRuntimeUnitFirst(TDirectiveContext& context, StringList& lines, int& int
 
 }  // namespace
 
-void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& units) {
-  context.WriteWorkLog("");
-  context.WriteWorkLog("Examining DPR file...");
+void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringList& lines, StringList& units) {
+  reporter.WriteWorkLog("");
+  reporter.WriteWorkLog("Examining DPR file...");
 
   // The keyword is looked for as a word: a program named CausesTest is no uses clause.
   int k = 0;
@@ -234,7 +235,7 @@ void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& 
     if (!t.empty()) {
       std::vector<TPathRewrite> rewrites;
       for (const TUsesEntry& entry : SplitUsesEntries(clauseEnd > 0 ? Copy(t, 1, clauseEnd) : t))
-        if (auto rewrite = ReadUsesEntry(context, entry, units)) rewrites.push_back(*rewrite);
+        if (auto rewrite = ReadUsesEntry(locator, reporter, entry, units)) rewrites.push_back(*rewrite);
       // From the right, so that the positions of the earlier quotes still hold.
       for (auto r = rewrites.rbegin(); r != rewrites.rend(); ++r) {
         if (k == keywordLine) {
@@ -255,15 +256,15 @@ void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& 
   }
 }
 
-void AddRuntimeUnitToUses(TDirectiveContext& context, StringList& lines) {
+void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines) {
   int interfaceLine = -1;
-  if (PutRuntimeUnitFirst(context, lines, interfaceLine)) return;
-  if (interfaceLine > 0) InsertLine(lines, interfaceLine + 1, UsesLine(context));
+  if (PutRuntimeUnitFirst(runtimeUnit, lines, interfaceLine)) return;
+  if (interfaceLine > 0) InsertLine(lines, interfaceLine + 1, UsesLine(runtimeUnit));
 }
 
-void AddRuntimeUnitToProjectUses(TDirectiveContext& context, StringList& lines) {
+void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lines) {
   int interfaceLine = -1;
-  if (PutRuntimeUnitFirst(context, lines, interfaceLine)) return;
+  if (PutRuntimeUnitFirst(runtimeUnit, lines, interfaceLine)) return;
 
   const int count = static_cast<int>(lines.size());
   for (int i = 0; i < count; ++i) {
@@ -280,12 +281,12 @@ void AddRuntimeUnitToProjectUses(TDirectiveContext& context, StringList& lines) 
       lines[j] = Copy(lines[j], 1, c);
       InsertLine(lines, j + 1, rest);
     }
-    InsertLine(lines, j + 1, UsesLine(context));
+    InsertLine(lines, j + 1, UsesLine(runtimeUnit));
     return;
   }
   // No heading: the uses clause opens the program, before its first line of code.
   for (int i = 0; i < count; ++i)
-    if (!NormalizeLine(lines[i]).empty()) return InsertLine(lines, i, UsesLine(context));
+    if (!NormalizeLine(lines[i]).empty()) return InsertLine(lines, i, UsesLine(runtimeUnit));
 }
 
 }  // namespace qv

@@ -2,18 +2,22 @@
 /// The project file's uses clause: the unit list, explicit paths pointed at the workspace,
 /// and the run-time unit added to a source's first uses clause.
 
-#include "directives/directive_context.h"
+#include <string>
+
+#include "directives/unit_locator.h"
+#include "instrument/reporter.h"
+#include "platform/strings.h"
 
 namespace qv {
 
 /// Appends the located unit sources to units (each once) and rewrites explicit unit paths.
-void ReadProjectUses(TDirectiveContext& context, StringList& lines, StringList& units);
+void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringList& lines, StringList& units);
 
 /// Puts the run-time unit first in the source's first uses clause, or adds a uses clause.
-void AddRuntimeUnitToUses(TDirectiveContext& context, StringList& lines);
+void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines);
 
 /// As AddRuntimeUnitToUses for a project file, which has no interface keyword: a project
 /// file without a uses clause gets one right after its program or library heading.
-void AddRuntimeUnitToProjectUses(TDirectiveContext& context, StringList& lines);
+void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lines);
 
 }  // namespace qv

@@ -4,7 +4,6 @@
 
 #include "directives/conditionals.h"
 #include "directives/project_reader.h"
-#include "instrument/emitters.h"
 #include "instrument/engine.h"
 #include "instrument/prepass.h"
 #include "platform/file_system.h"
@@ -18,68 +17,67 @@ StringList DelphiPredefinedSymbols(bool is32Bit) {
   return is32Bit ? StringList{"ver90", "win32", "cpu386"} : StringList{"ver80", "windows", "cpu86"};
 }
 
-void PreprocessSource(TDirectiveContext& context, StringList& lines, const std::string& path) {
-  const std::string optionSymbols = ";" + LowerCase(Trim(context.Conditionals())) + ";";
+void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, StringList& lines,
+                      const std::string& path) {
+  const std::string optionSymbols = ";" + LowerCase(Trim(settings.conditionals)) + ";";
   // The predefined symbols come first; one the option file names as well is left to it, so
   // that every symbol stands in the list once and $UNDEF removes it for good.
   std::string defines;
-  for (const std::string& symbol : context.PredefinedSymbols())
+  const StringList predefined = settings.predefinedSymbols.value_or(DelphiPredefinedSymbols(settings.locator.is32Bit));
+  for (const std::string& symbol : predefined)
     if (!IsSymbolDefined(symbol, optionSymbols) && !IsSymbolDefined(symbol, defines + ";"))
       defines += ";" + LowerCase(symbol);
   defines += optionSymbols;
   // Each file starts from the version's switches as the option file sets them.
-  TSwitchState switches = TSwitchState::Defaults(context.Is32Bit());
-  switches.Apply(context.CompilerSwitches());
-  PreprocessLines(context, lines, path, defines, false, switches);
+  TSwitchState switches = TSwitchState::Defaults(settings.locator.is32Bit);
+  switches.Apply(settings.compilerSwitches);
+  PreprocessLines(settings.locator, reporter, lines, path, defines, false, switches);
 }
 
-bool PrepareUnit(TDirectiveContext& context, const std::string& unitPath) {
+TPassOutcome PrepareUnit(const TUnitPassSettings& settings, TReporter& reporter, TRoutineTable& routines,
+                         const std::string& unitPath) {
+  const TUnitLocator& locator = settings.locator;
   StringList lines;
   try {
-    context.LoadTextLines(lines, context.SourceFilePath(unitPath));
+    lines = LoadStringList(locator.SourceFilePath(unitPath));
   } catch (const EFileTooLarge&) {
-    context.WriteWorkLog("Unable to read " + unitPath);
-    context.ShowUserMessage(FileTooLargeMessage(context.SourceFilePath(unitPath)), kMessageCaption, kMbIconWarning);
-    context.CloseWizard();
-    return false;
+    reporter.WriteWorkLog("Unable to read " + unitPath);
+    return TPassOutcome::Failure(FileTooLargeMessage(locator.SourceFilePath(unitPath)), kMbIconWarning);
   } catch (const std::exception&) {
-    context.WriteWorkLog("Unable to read " + unitPath);
-    context.ShowUserMessage("Unable to find the following source file: \r\n\r\n" + ExtractFileName(unitPath) +
-                                "\r\n\r\nPlease make sure that it has been added to the project, "
-                                "and run Quorvex again.",
-                            kMessageCaption, kMbIconWarning);
-    context.CloseWizard();
-    return false;
+    reporter.WriteWorkLog("Unable to read " + unitPath);
+    return TPassOutcome::Failure("Unable to find the following source file: \r\n\r\n" + ExtractFileName(unitPath) +
+                                     "\r\n\r\nPlease make sure that it has been added to the project, "
+                                     "and run Quorvex again.",
+                                 kMbIconWarning);
   }
-  context.WriteWorkLog(unitPath + ", " + IntToStr(static_cast<long long>(lines.size())) + " lines...");
+  reporter.WriteWorkLog(unitPath + ", " + IntToStr(static_cast<long long>(lines.size())) + " lines...");
 
   // The form file may be missing (a unit without a form) or already copied with the project.
   const std::string formPath = ChangeFileExt(unitPath, ".DFM");
-  CopyFileTo(context.SourceFilePath(formPath), context.WorkspaceFilePath(formPath), true);
-  SetArchiveOnly(context.WorkspaceFilePath(formPath));
+  CopyFileTo(locator.SourceFilePath(formPath), locator.WorkspaceFilePath(formPath), true);
+  SetArchiveOnly(locator.WorkspaceFilePath(formPath));
 
   // A byte-order mark is no text of the first line; it goes back in front when saving.
   const bool hadByteOrderMark = RemoveByteOrderMark(lines);
   try {
-    PreprocessSource(context, lines, unitPath);
-  } catch (const std::exception&) {
-    return false;  // an include that failed has shown its message and closed the wizard
+    PreprocessSource(settings, reporter, lines, unitPath);
+  } catch (const EIncludeError& e) {
+    return TPassOutcome::Failure(e.what(), e.Flags());
   }
-  AddRuntimeUnitToUses(context, lines);
+  AddRuntimeUnitToUses(settings.runtimeUnit, lines);
   SplitBlockKeywords(lines);
-  InstrumentSource(context, context.WorkspaceFilePath(unitPath), lines, 0, BindEmitter(context, EmitEnterProbe),
-                   BindEmitter(context, EmitExitProbe), true, true);
+  const std::string workspaceCopy = locator.WorkspaceFilePath(unitPath);
+  TPassOutcome outcome =
+      InstrumentSource(settings.instrument, reporter, routines, workspaceCopy, lines, TInstrumentKind::kUnit);
+  if (outcome.failed) return outcome;
   if (hadByteOrderMark) PutByteOrderMark(lines);
 
-  const std::string workspaceCopy = context.WorkspaceFilePath(unitPath);
   try {
     SaveStringList(lines, workspaceCopy);
   } catch (const std::exception&) {
-    context.ShowUserMessage(WriteFailureMessage(workspaceCopy), kMessageCaption, kMbIconWarning);
-    context.CloseWizard();
-    return false;
+    outcome = TPassOutcome::Failure(WriteFailureMessage(workspaceCopy), kMbIconWarning);
   }
-  return true;
+  return outcome;
 }
 
 }  // namespace qv

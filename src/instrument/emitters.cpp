@@ -13,10 +13,10 @@ void InsertLines(TSourceLines& lines, int at, const StringList& texts) {
 }
 
 /// The lines EmitMainEpilogue inserts, top to bottom.
-StringList MainEpilogueLines(TInstrumentContext& context) {
+StringList MainEpilogueLines(const TInstrumentSettings& settings) {
   StringList texts{"", "finally", ""};
-  if (context.TargetExt() == ".DLL") texts.push_back("  ExitProc := " + std::string(kProfilerDefaultExitProcedure) + ";");
-  texts.push_back("  " + ResultsCall(context) + ";");
+  if (settings.isLibrary) texts.push_back("  ExitProc := " + std::string(kProfilerDefaultExitProcedure) + ";");
+  texts.push_back("  " + ResultsCall(settings.resultsCall) + ";");
   texts.push_back("end;");
   return texts;
 }
@@ -109,14 +109,11 @@ void JoinHaltArgument(TSourceLines& lines, int i) {
 
 }  // namespace
 
-std::string ResultsCall(TInstrumentContext& context) {
-  std::string file = context.OutputFileText();
-  if (!context.Is32Bit()) file = context.ShortFileName(file);
-  return DumpResultsCall(DoubleSingleQuotes(file), context.SortModeIndex(), context.IncludeUncalledFuncs(),
-                         context.OverwriteFile());
+std::string ResultsCall(const TResultsCall& call) {
+  return DumpResultsCall(DoubleSingleQuotes(call.file), call.sortMode, call.includeUncalled, call.overwrite);
 }
 
-TDescriptorPtr EmitEnterProbe(TInstrumentContext&, TProcedureDescriptor* d, const std::string& fileName,
+TDescriptorPtr EmitEnterProbe(const TInstrumentSettings&, TProcedureDescriptor* d, const std::string& fileName,
                               TSourceLines& lines, int i) {
   TDescriptorPtr created;
   if (d == nullptr) {
@@ -127,53 +124,47 @@ TDescriptorPtr EmitEnterProbe(TInstrumentContext&, TProcedureDescriptor* d, cons
   return created;
 }
 
-TDescriptorPtr EmitExitProbe(TInstrumentContext&, TProcedureDescriptor* d, const std::string&, TSourceLines& lines,
+TDescriptorPtr EmitExitProbe(const TInstrumentSettings&, TProcedureDescriptor* d, const std::string&, TSourceLines& lines,
                              int i) {
   if (d != nullptr) lines.Insert(i, "finally; " + ExitProcCall(d->Number) + "; end;");
   return nullptr;
 }
 
-TDescriptorPtr EmitMainTry(TInstrumentContext&, TProcedureDescriptor*, const std::string&, TSourceLines& lines,
+TDescriptorPtr EmitMainTry(const TInstrumentSettings&, TProcedureDescriptor*, const std::string&, TSourceLines& lines,
                            int i) {
   lines.Insert(i + 1, "");
   lines.Insert(i + 1, "try");
   return nullptr;
 }
 
-TDescriptorPtr EmitMainEpilogue(TInstrumentContext& context, TProcedureDescriptor*, const std::string&,
+TDescriptorPtr EmitMainEpilogue(const TInstrumentSettings& settings, TProcedureDescriptor*, const std::string&,
                                 TSourceLines& lines, int i) {
-  InsertLines(lines, i, MainEpilogueLines(context));
+  InsertLines(lines, i, MainEpilogueLines(settings));
   return nullptr;
 }
 
-TDescriptorPtr EmitLibraryCleanupProc(TInstrumentContext& context, TProcedureDescriptor*, const std::string&,
+TDescriptorPtr EmitLibraryCleanupProc(const TInstrumentSettings& settings, TProcedureDescriptor*, const std::string&,
                                       TSourceLines& lines, int i) {
   StringList texts{"procedure QuorvexCleanupProc;", "type TExitProc = procedure;", "type PExitProc = ^TExitProc;",
                    "begin", "try", ""};
-  for (std::string& text : MainEpilogueLines(context)) texts.push_back(std::move(text));
+  for (std::string& text : MainEpilogueLines(settings)) texts.push_back(std::move(text));
   texts.push_back("end;");
   // Above the line before the begin, not directly above the begin.
   InsertLines(lines, std::max(i - 1, 0), texts);
   return nullptr;
 }
 
-TDescriptorPtr EmitLibraryExitHook(TInstrumentContext&, TProcedureDescriptor*, const std::string&,
+TDescriptorPtr EmitLibraryExitHook(const TInstrumentSettings&, TProcedureDescriptor*, const std::string&,
                                    TSourceLines& lines, int i) {
   InsertLines(lines, i,
               {"", std::string(kProfilerDefaultExitProcedure) + " := ExitProc;", "ExitProc := @QuorvexCleanupProc;", ""});
   return nullptr;
 }
 
-TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter) {
-  return [&context, emitter](TProcedureDescriptor* d, const std::string& fileName, TSourceLines& lines, int i) {
-    return emitter(context, d, fileName, lines, i);
-  };
-}
-
-int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i) {
+int RewriteHaltStatement(const TInstrumentSettings& settings, TSourceLines& lines, int i) {
   if (i < 0 || i >= lines.Count()) return i;
   JoinHaltArgument(lines, i);
-  const std::string dump = ResultsCall(context) + ";";
+  const std::string dump = ResultsCall(settings.resultsCall) + ";";
   const std::string line = lines[static_cast<size_t>(i)];
   const std::string code = CodeForm(line);
   std::string rewritten;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "instrument/instrument_context.h"
+#include "instrument/instrument_settings.h"
 #include "instrument/procedure_descriptor.h"
 #include "instrument/source_lines.h"
 
@@ -12,37 +12,36 @@ namespace qv {
 
 /// Entry probe after line i; called with no descriptor it creates the unit's
 /// ".initialization" descriptor and returns it.
-TDescriptorPtr EmitEnterProbe(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
+TDescriptorPtr EmitEnterProbe(const TInstrumentSettings& settings, TProcedureDescriptor* d, const std::string& fileName,
                               TSourceLines& lines, int i);
 /// Exit probe before line i; nothing without a descriptor.
-TDescriptorPtr EmitExitProbe(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
+TDescriptorPtr EmitExitProbe(const TInstrumentSettings& settings, TProcedureDescriptor* d, const std::string& fileName,
                              TSourceLines& lines, int i);
 /// "try" and an empty line after a program's main begin.
-TDescriptorPtr EmitMainTry(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
+TDescriptorPtr EmitMainTry(const TInstrumentSettings& settings, TProcedureDescriptor* d, const std::string& fileName,
                            TSourceLines& lines, int i);
 /// The finally part that writes the results, before a program's "end.".
-TDescriptorPtr EmitMainEpilogue(TInstrumentContext& context, TProcedureDescriptor* d, const std::string& fileName,
+TDescriptorPtr EmitMainEpilogue(const TInstrumentSettings& settings, TProcedureDescriptor* d, const std::string& fileName,
                                 TSourceLines& lines, int i);
 /// QuorvexCleanupProc, inserted above the line before a library's main begin.
-TDescriptorPtr EmitLibraryCleanupProc(TInstrumentContext& context, TProcedureDescriptor* d,
+TDescriptorPtr EmitLibraryCleanupProc(const TInstrumentSettings& settings, TProcedureDescriptor* d,
                                       const std::string& fileName, TSourceLines& lines, int i);
 /// Installs QuorvexCleanupProc as the exit procedure, before a library's "end.".
-TDescriptorPtr EmitLibraryExitHook(TInstrumentContext& context, TProcedureDescriptor* d,
+TDescriptorPtr EmitLibraryExitHook(const TInstrumentSettings& settings, TProcedureDescriptor* d,
                                    const std::string& fileName, TSourceLines& lines, int i);
 
-/// One of the emitters above bound to a context, as the engine takes it.
-using TContextEmitter = TDescriptorPtr (*)(TInstrumentContext&, TProcedureDescriptor*, const std::string&,
-                                           TSourceLines&, int);
-TBlockEmitter BindEmitter(TInstrumentContext& context, TContextEmitter emitter);
+/// One of the emitters above, as the engine calls it with the preparation's settings.
+using TEmitter = TDescriptorPtr (*)(const TInstrumentSettings&, TProcedureDescriptor*, const std::string&,
+                                    TSourceLines&, int);
 
-/// "Profiler.DumpResults('file', sort, uncalled, overwrite)" from the wizard's choices.
-std::string ResultsCall(TInstrumentContext& context);
+/// "Profiler.DumpResults('file', sort, uncalled, overwrite)", the file's quotes doubled.
+std::string ResultsCall(const TResultsCall& call);
 
 /// Puts the results call directly in front of every call of Halt on line i that has none
 /// yet, the pair in a begin and end of its own, so that the results are written when, and
 /// only when, Halt runs. An argument list continued on later lines is joined in first. A
 /// line that holds a block keyword of its own (a case heading) keeps it on a line apart from
 /// the inserted begin and end. Returns the index of the last line of the rewritten text.
-int RewriteHaltStatement(TInstrumentContext& context, TSourceLines& lines, int i);
+int RewriteHaltStatement(const TInstrumentSettings& settings, TSourceLines& lines, int i);
 
 }  // namespace qv

@@ -27,19 +27,22 @@ constexpr const char* kNestingErrorMarker = "!!! Quorvex - Block Nesting Error !
 /// The state of one pass over one source.
 class TInstrumentPass {
  public:
-  TInstrumentPass(TInstrumentContext& context, const std::string& fileName, TSourceLines& lines,
-                  const TBlockEmitter& onOpenBlock, const TBlockEmitter& onCloseBlock, bool instrumentRoutines,
-                  bool instrumentMainBlock)
-      : m_context(context),
+  TInstrumentPass(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
+                  const std::string& fileName, TSourceLines& lines, TInstrumentKind kind)
+      : m_settings(settings),
+        m_reporter(reporter),
+        m_routines(routines),
         m_fileName(fileName),
         m_lines(lines),
-        m_onOpenBlock(onOpenBlock),
-        m_onCloseBlock(onCloseBlock),
-        m_bInstrumentRoutines(instrumentRoutines),
-        m_bInstrumentMainBlock(instrumentMainBlock),
-        m_strUnitName(UnitStem(fileName)) {}
+        m_bInstrumentRoutines(kind != TInstrumentKind::kMainBlock),
+        m_bInstrumentMainBlock(kind != TInstrumentKind::kRoutines),
+        m_strUnitName(UnitStem(fileName)) {
+    const bool probes = kind != TInstrumentKind::kMainBlock;
+    m_onOpenBlock = probes ? EmitEnterProbe : settings.isLibrary ? EmitLibraryCleanupProc : EmitMainTry;
+    m_onCloseBlock = probes ? EmitExitProbe : settings.isLibrary ? EmitLibraryExitHook : EmitMainEpilogue;
+  }
 
-  void Run(int startLine);
+  TPassOutcome Run();
 
  private:
   TProcedureDescriptor* Top() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
@@ -48,19 +51,21 @@ class TInstrumentPass {
   }
   /// A program's project file has a second pass for its main block alone; its routines were
   /// numbered by the first. A library's project file has one pass, which numbers them.
-  bool NumbersRoutines() const { return m_bInstrumentRoutines || m_context.TargetExt() == ".DLL"; }
+  bool NumbersRoutines() const { return m_bInstrumentRoutines || m_settings.isLibrary; }
   bool Number(TProcedureDescriptor& d);
   void AddHistoryEntry(int i);
   void PushHeader(TDescriptorPtr d);
   void OpenBlock(int& i, bool holdsBegin);
   void CloseBlock(int& i);
-  void ReportNestingError(int i);
+  TPassOutcome ReportNestingError(int i);
 
-  TInstrumentContext& m_context;
+  const TInstrumentSettings& m_settings;
+  TReporter& m_reporter;
+  TRoutineTable& m_routines;
   const std::string& m_fileName;
   TSourceLines& m_lines;
-  const TBlockEmitter& m_onOpenBlock;
-  const TBlockEmitter& m_onCloseBlock;
+  TEmitter m_onOpenBlock;
+  TEmitter m_onCloseBlock;
   const bool m_bInstrumentRoutines;
   const bool m_bInstrumentMainBlock;
   const std::string m_strUnitName;  ///< what the project's rules call this source's unit
@@ -85,12 +90,12 @@ bool DeclaresNoBody(const std::string& normalizedLine) {
 /// then stays as written: no number and no probes, its time its caller's.
 bool TInstrumentPass::Number(TProcedureDescriptor& d) {
   d.AwaitingBegin = false;
-  if (!ProfilesRoutine(m_context.ProfileRules(), m_strUnitName, d.Name)) {
+  if (!ProfilesRoutine(m_settings.profileRules, m_strUnitName, d.Name)) {
     d.Instrument = false;
-    m_context.UnprofiledRoutines().push_back(d.Name);
+    m_routines.unprofiled.push_back(d.Name);
     return false;
   }
-  StringList& names = m_context.RoutineNames();
+  StringList& names = m_routines.names;
   names.push_back(d.Name);
   d.Number = static_cast<int32_t>(names.size()) - 1;
   return true;
@@ -128,7 +133,7 @@ void TInstrumentPass::OpenBlock(int& i, bool holdsBegin) {
   if (m_iDepth == 0 && holdsBegin && EmitConditionHolds(t)) {
     m_bBlockProbed = true;
     int count = m_lines.Count();
-    TDescriptorPtr r = m_onOpenBlock(t, m_fileName, m_lines, i);
+    TDescriptorPtr r = m_onOpenBlock(m_settings, t, m_fileName, m_lines, i);
     int k = m_lines.Count() - count;
     if (r && r.get() != t) {
       // A block that belongs to no routine: the emitter made its descriptor, which is
@@ -140,7 +145,7 @@ void TInstrumentPass::OpenBlock(int& i, bool holdsBegin) {
       k = 0;
       if (numbered) {
         count = m_lines.Count();
-        m_onOpenBlock(adopted, m_fileName, m_lines, i);
+        m_onOpenBlock(m_settings, adopted, m_fileName, m_lines, i);
         k = m_lines.Count() - count;
       } else {
         m_bBlockProbed = false;
@@ -159,7 +164,7 @@ void TInstrumentPass::CloseBlock(int& i) {
     // The exit probe goes only where an entry probe was put, so the pair always matches.
     if (m_bBlockProbed && EmitConditionHolds(t)) {
       const int count = m_lines.Count();
-      m_onCloseBlock(t, m_fileName, m_lines, i);
+      m_onCloseBlock(m_settings, t, m_fileName, m_lines, i);
       i += m_lines.Count() - count;
     }
     if (t != nullptr) m_stack.pop_back();
@@ -167,36 +172,34 @@ void TInstrumentPass::CloseBlock(int& i) {
   --m_iDepth;
 }
 
-void TInstrumentPass::ReportNestingError(int i) {
-  m_context.SetProfileFailed();
-  m_context.WriteWorkLog("Block nesting error discovered in " + ExtractFileName(m_fileName) + " around line " +
+TPassOutcome TInstrumentPass::ReportNestingError(int i) {
+  m_reporter.WriteWorkLog("Block nesting error discovered in " + ExtractFileName(m_fileName) + " around line " +
                          IntToStr(i));
-  m_context.WriteWorkLog("");
-  m_context.WriteWorkLog("*** Offending source follows ***");
-  for (const std::string& entry : m_slHistory) m_context.WriteWorkLog(entry);
-  m_context.WriteWorkLog("*** End source dump ***");
+  m_reporter.WriteWorkLog("");
+  m_reporter.WriteWorkLog("*** Offending source follows ***");
+  for (const std::string& entry : m_slHistory) m_reporter.WriteWorkLog(entry);
+  m_reporter.WriteWorkLog("*** End source dump ***");
   m_lines.Insert(i, kNestingErrorMarker);
+  TPassOutcome outcome;
   try {
     SaveStringList(m_lines.AsStringList(), m_fileName);
   } catch (const EFileError&) {
-    m_context.ShowUserMessage(WriteFailureMessage(m_fileName), kMessageCaption, kMbIconWarning);
-    m_context.CloseWizard();
+    outcome = TPassOutcome::Failure(WriteFailureMessage(m_fileName), kMbIconWarning);
   }
+  outcome.nestingError = true;
+  return outcome;
 }
 
-void TInstrumentPass::Run(int startLine) {
+TPassOutcome TInstrumentPass::Run() {
   const std::string shortName = ExtractFileName(m_fileName);
-  int i = startLine;
+  int i = 0;
   while (i < m_lines.Count() - 1) {
     if (i % kProgressInterval == 0) {
-      m_context.SetFileLabel(shortName + ", " + IntToStr(i) + " lines");
-      m_context.ProcessMessages();
-      if (m_context.Cancelled()) return;
+      m_reporter.SetFileLabel(shortName + ", " + IntToStr(i) + " lines");
+      m_reporter.ProcessMessages();
+      if (m_reporter.Cancelled()) return {};
     }
-    if (m_iDepth < 0) {
-      ReportNestingError(i);
-      return;
-    }
+    if (m_iDepth < 0) return ReportNestingError(i);
     ++i;
     AddHistoryEntry(i);
 
@@ -234,23 +237,23 @@ void TInstrumentPass::Run(int startLine) {
     if (holdsBegin || holdsTry || holdsCase || holdsAsm) OpenBlock(i, holdsBegin);
     if (ends) {
       CloseBlock(i);
-      if (FindKeyword("end.", n) > 0) return;
+      if (FindKeyword("end.", n) > 0) return {};
     }
-    if (holdsRecord && !SkipRecordType(m_context, m_lines, i)) return;
+    if (holdsRecord && !SkipRecordType(m_lines, i)) return TPassOutcome::Failure(kTypeEndNotFound, kMbIconWarning);
     if (holdsClass) {
-      const TClassSkip next = SkipClassType(m_context, m_lines, n, i);
-      if (next == TClassSkip::kEndPass) return;
+      const TClassSkip next = SkipClassType(m_lines, n, i);
+      if (next == TClassSkip::kEndPass) return TPassOutcome::Failure(kTypeEndNotFound, kMbIconWarning);
       if (next == TClassSkip::kNextLine) continue;
     }
-    if (holdsHalt) i = RewriteHaltStatement(m_context, m_lines, i);
+    if (holdsHalt) i = RewriteHaltStatement(m_settings, m_lines, i);
   }
+  return {};
 }
 
 }  // namespace
 
-void InstrumentSource(TInstrumentContext& context, const std::string& fileName, StringList& lines, int startLine,
-                      const TBlockEmitter& onOpenBlock, const TBlockEmitter& onCloseBlock, bool instrumentRoutines,
-                      bool instrumentMainBlock) {
+TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
+                              const std::string& fileName, StringList& lines, TInstrumentKind kind) {
   TSourceLines source(std::move(lines));
   // The caller's list gets the lines back on every way out.
   struct TGiveBack {
@@ -258,8 +261,8 @@ void InstrumentSource(TInstrumentContext& context, const std::string& fileName, 
     TSourceLines& from;
     ~TGiveBack() { to = from.TakeLines(); }
   } giveBack{lines, source};
-  TInstrumentPass pass(context, fileName, source, onOpenBlock, onCloseBlock, instrumentRoutines, instrumentMainBlock);
-  pass.Run(startLine);
+  TInstrumentPass pass(settings, reporter, routines, fileName, source, kind);
+  return pass.Run();
 }
 
 }  // namespace qv

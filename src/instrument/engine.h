@@ -4,14 +4,22 @@
 
 #include <string>
 
-#include "instrument/instrument_context.h"
-#include "instrument/procedure_descriptor.h"
+#include "instrument/instrument_settings.h"
+#include "instrument/reporter.h"
+#include "platform/strings.h"
 
 namespace qv {
 
-/// Rewrites lines in place. startLine is the line before the first one examined.
-void InstrumentSource(TInstrumentContext& context, const std::string& fileName, StringList& lines, int startLine,
-                      const TBlockEmitter& onOpenBlock, const TBlockEmitter& onCloseBlock,
-                      bool instrumentRoutines, bool instrumentMainBlock);
+/// The routines the passes meet, in the order met.
+struct TRoutineTable {
+  StringList names;       ///< the numbered routines; a routine's number is its index here
+  StringList unprofiled;  ///< the routines the project's rules left out, which have no number
+};
+
+/// Rewrites lines in place, as kind says; the routines met are appended to routines.
+/// fileName is the file the lines are saved to (a nesting error saves them there with a
+/// marker).
+TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
+                              const std::string& fileName, StringList& lines, TInstrumentKind kind);
 
 }  // namespace qv

@@ -1,8 +1,7 @@
 #pragma once
-/// One routine being instrumented, and the emitter operation the engine calls.
+/// One routine being instrumented.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,12 +18,5 @@ struct TProcedureDescriptor {
 };
 
 using TDescriptorPtr = std::unique_ptr<TProcedureDescriptor>;
-
-/// Called where a block opens at depth 0 or an end closes depth 1: (descriptor or none,
-/// file name, lines, index of the keyword line). Returns a descriptor only when an opening
-/// emitter called with none creates one.
-using TBlockEmitter =
-    std::function<TDescriptorPtr(TProcedureDescriptor* descriptor, const std::string& fileName,
-                                 TSourceLines& lines, int lineIndex)>;
 
 }  // namespace qv

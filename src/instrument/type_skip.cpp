@@ -4,13 +4,10 @@
 #include <string>
 
 #include "instrument/lexical.h"
-#include "shell/wizard_host.h"
 
 namespace qv {
 
 namespace {
-
-constexpr const char* kTypeEndNotFound = "End statement not found in type definition";
 
 /// The keywords that begin a type whose declaration has a body closed by end, apart from
 /// record: object first, so that a procedural type "of object" is read as such.
@@ -19,11 +16,6 @@ constexpr std::array<std::string_view, 4> kClassKeywords{"object", "dispinterfac
 /// Line text for the closing search: comments and strings blanked, lower case, one blank at
 /// each end (a declaration closed by END is common in older code).
 std::string LineWords(std::string_view line) { return " " + LowerCase(BlankCommentsAndStrings(line)) + " "; }
-
-void ReportTypeEndNotFound(TInstrumentContext& context) {
-  context.ShowUserMessage(kTypeEndNotFound, kMessageCaption, kMbIconWarning);
-  context.CloseWizard();
-}
 
 /// Position of keyword directly followed by "(" (TChild = object(TParent)), with the
 /// delimiters FindKeyword accepts before a word; 0 if none.
@@ -144,18 +136,14 @@ int FindDeclarationEnd(const TLines& lines, int i, int opening) {
 
 }  // namespace
 
-bool SkipRecordType(TInstrumentContext& context, const TSourceLines& lines, int& i) {
+bool SkipRecordType(const TSourceLines& lines, int& i) {
   const int closing = FindDeclarationEnd(lines, i, FindKeyword("record", LineWords(lines[static_cast<size_t>(i)])));
-  if (closing < 0) {
-    ReportTypeEndNotFound(context);
-    return false;
-  }
+  if (closing < 0) return false;
   i = closing;
   return true;
 }
 
-TClassSkip SkipClassType(TInstrumentContext& context, const TSourceLines& lines, std::string_view normalizedLine,
-                         int& i) {
+TClassSkip SkipClassType(const TSourceLines& lines, std::string_view normalizedLine, int& i) {
   // The unit's interface section is no type: an interface type follows its "=" directly.
   const TEqualsRule rule = FindKeyword("interface", normalizedLine) > 0 || FindKeyword("dispinterface", normalizedLine) > 0
                                ? TEqualsRule::kDirectlyBefore
@@ -169,10 +157,7 @@ TClassSkip SkipClassType(TInstrumentContext& context, const TSourceLines& lines,
       break;
   }
   const int closing = FindDeclarationEnd(lines, i, FindClassKeyword(LineWords(lines[static_cast<size_t>(i)])).second);
-  if (closing < 0) {
-    ReportTypeEndNotFound(context);
-    return TClassSkip::kEndPass;
-  }
+  if (closing < 0) return TClassSkip::kEndPass;
   i = closing;
   return TClassSkip::kContinue;
 }

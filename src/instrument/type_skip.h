@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "instrument/instrument_context.h"
 #include "instrument/source_lines.h"
 
 namespace qv {
@@ -13,16 +12,18 @@ namespace qv {
 enum class TClassSkip {
   kContinue,  ///< go on with this line's remaining steps (i may have moved to the closing line)
   kNextLine,  ///< go straight on to the next line
-  kEndPass,   ///< no closing line: the message is shown, the wizard closed, the pass ends
+  kEndPass,   ///< no closing line: the pass fails with kTypeEndNotFound
 };
 
+/// The failure of a type declaration that never closes.
+inline constexpr const char* kTypeEndNotFound = "End statement not found in type definition";
+
 /// Line i holds "record": moves i to the line that closes the record. False when there is
-/// none; then the message is shown and the wizard closed, and the pass ends.
-bool SkipRecordType(TInstrumentContext& context, const TSourceLines& lines, int& i);
+/// none; the pass then fails with kTypeEndNotFound.
+bool SkipRecordType(const TSourceLines& lines, int& i);
 
 /// Line i holds "class", "object", "interface" or "dispinterface"; normalizedLine is its NormalizeLine form. Moves i to the
 /// line that closes a class or object type declared there.
-TClassSkip SkipClassType(TInstrumentContext& context, const TSourceLines& lines, std::string_view normalizedLine,
-                         int& i);
+TClassSkip SkipClassType(const TSourceLines& lines, std::string_view normalizedLine, int& i);
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <exception>
 
+#include "directives/conditionals.h"
 #include "directives/project_reader.h"
 #include "directives/unit_pass.h"
 #include "instrument/lexical.h"
@@ -107,7 +108,7 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
   m_slProjectLines.clear();
   m_host.SetFileLabel(projectPath, true);
   try {
-    LoadTextLines(m_slProjectLines, SourceFilePath(projectPath));
+    m_slProjectLines = LoadStringList(SourceFilePath(projectPath));
   } catch (const EFileTooLarge&) {
     m_slProjectLines.clear();
     ShowUserMessage(FileTooLargeMessage(SourceFilePath(projectPath)), kMessageCaption, kMbIconWarning);
@@ -121,15 +122,16 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
   m_bProjectByteOrderMark = RemoveByteOrderMark(m_slProjectLines);
 
   try {
-    PreprocessSource(*this, m_slProjectLines, projectPath);
-  } catch (const std::exception&) {
+    PreprocessSource(UnitPassSettings(), *this, m_slProjectLines, projectPath);
+  } catch (const EIncludeError& e) {
+    ReportFailure(TPassOutcome::Failure(e.what(), e.Flags()));
     return false;
   }
 
   m_strTargetExt = IsLibraryProject(m_slProjectLines) ? ".DLL" : ".EXE";
 
-  ReadProjectUses(*this, m_slProjectLines, units);
-  AddRuntimeUnitToProjectUses(*this, m_slProjectLines);
+  ReadProjectUses(Locator(), *this, m_slProjectLines, units);
+  AddRuntimeUnitToProjectUses(m_strRuntimeUnit, m_slProjectLines);
   SplitBlockKeywords(m_slProjectLines);
   return true;
 }

@@ -1,4 +1,6 @@
+#include "directives/unit_locator.h"
 #include "instrument/lexical.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -72,7 +74,7 @@ void TPreparation::StartDelphi() {
   const std::string projectName = ExtractFileName(m_choices.m_cboProjectName.text);
   const std::string program = m_strDelphiBinDir + m_strDelphiExe;
   const int result = m_b32Bit ? StartProgram(program, "\"" + projectName + "\"", m_strWorkspaceDir)
-                              : StartProgram(ShortFileName(program), projectName, ShortFileName(m_strWorkspaceDir));
+                              : StartProgram(ShortPathName(program), projectName, ShortPathName(m_strWorkspaceDir));
   if (result <= 32) {
     WriteWorkLog("Unable to start the " + m_strDelphiName + " IDE.");
     ShowUserMessage("Unable to start the " + m_strDelphiName + " environment.\n\r" +

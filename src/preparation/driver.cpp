@@ -1,7 +1,6 @@
 #include <exception>
 
 #include "directives/unit_pass.h"
-#include "instrument/emitters.h"
 #include "instrument/engine.h"
 #include "instrument/header.h"
 #include "instrument/runtime_calls.h"
@@ -67,7 +66,7 @@ bool TPreparation::SaveProjectFile(const std::string& projectPath) {
 }
 
 void TPreparation::NoteRoutineUnits(const std::string& sourcePath) {
-  m_slRoutineUnits.resize(m_slRoutineNames.size(), UnitStem(sourcePath));
+  m_slRoutineUnits.resize(m_routines.names.size(), UnitStem(sourcePath));
 }
 
 void TPreparation::PrepareProject() {
@@ -131,15 +130,16 @@ void TPreparation::PrepareProject() {
 
   // 16. The project file: a library gets its exit procedure only, a program probes and its epilogue.
   const std::string workspaceProject = WorkspaceFilePath(projectPath);
-  if (m_strTargetExt == ".DLL") {
-    InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitLibraryCleanupProc),
-                     BindEmitter(*this, EmitLibraryExitHook), false, true);
-  } else {
-    InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitEnterProbe),
-                     BindEmitter(*this, EmitExitProbe), true, false);
-    InstrumentSource(*this, workspaceProject, m_slProjectLines, 0, BindEmitter(*this, EmitMainTry),
-                     BindEmitter(*this, EmitMainEpilogue), false, true);
-  }
+  const TUnitPassSettings settings = UnitPassSettings();
+  const auto instrument = [&](TInstrumentKind kind) {
+    const TPassOutcome outcome =
+        InstrumentSource(settings.instrument, *this, m_routines, workspaceProject, m_slProjectLines, kind);
+    if (outcome.nestingError) m_bProfileFailed = true;
+    if (outcome.failed) ReportFailure(outcome);
+    return !outcome.failed;
+  };
+  if (m_strTargetExt != ".DLL" && !instrument(TInstrumentKind::kRoutines)) return;
+  if (!instrument(TInstrumentKind::kMainBlock)) return;
   NoteRoutineUnits(workspaceProject);
   if (!SaveProjectFile(projectPath)) return;
 
@@ -157,7 +157,9 @@ void TPreparation::PrepareProject() {
   for (int i = 0; i < n; ++i) {
     if (m_bCancelled) return;
     m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true);
-    if (!PrepareUnit(*this, units[i])) return;
+    const TPassOutcome outcome = PrepareUnit(settings, *this, m_routines, units[i]);
+    if (outcome.nestingError) m_bProfileFailed = true;
+    if (outcome.failed) return ReportFailure(outcome);
     NoteRoutineUnits(units[i]);
     m_host.SetProgress(UnitProgress(i, n));
     ProcessMessages();

@@ -1,3 +1,4 @@
+#include "directives/unit_locator.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -70,8 +71,8 @@ void TPreparation::WriteOptionFile() {
     newPath += entry + ";";
     if (ExpandFileName(entry) == ExpandFileName(m_strProjectDir)) projectDirSeen = true;
   }
-  newPath += ShortFileName(m_strWorkspaceDir) + ";";
-  if (!projectDirSeen) newPath += ShortFileName(m_strProjectDir) + ";";
+  newPath += ShortPathName(m_strWorkspaceDir) + ";";
+  if (!projectDirSeen) newPath += ShortPathName(m_strProjectDir) + ";";
   if (!WritePrivateProfileString("Directories", "SearchPath", newPath, optionFile))
     throw EIniFileError("Unable to write to " + optionFile);
 }

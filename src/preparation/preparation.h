@@ -4,7 +4,10 @@
 
 #include <string>
 
-#include "directives/directive_context.h"
+#include "directives/unit_locator.h"
+#include "directives/unit_pass.h"
+#include "instrument/engine.h"
+#include "instrument/reporter.h"
 #include "platform/file_lock.h"
 #include "preparation/choices.h"
 #include "preparation/predefined_symbols.h"
@@ -20,7 +23,7 @@ bool IsLibraryProject(const StringList& lines);
 /// A support file is copied only from below the project directory (which ends in a separator).
 bool SupportFileInProject(const std::string& path, const std::string& projectDir);
 
-class TPreparation : public TDirectiveContext {
+class TPreparation : public TReporter {
  public:
   /// programDir is the directory beside which the workspace, the run-time unit and the log lie.
   TPreparation(WizardHost& host, TWizardChoices& choices, const TEnvironment& environment,
@@ -31,7 +34,8 @@ class TPreparation : public TDirectiveContext {
   std::string m_strProjectDir;
   std::string m_strWorkspaceDir;
   std::string m_strDelphiBinDir;
-  StringList m_slRoutineNames;
+  /// The routines numbered so far, and those the project's rules left out.
+  TRoutineTable m_routines;
   std::string m_strTargetFile;
   bool m_bPreparationStarted = false;
   std::string m_strTargetExt;
@@ -59,14 +63,14 @@ class TPreparation : public TDirectiveContext {
   TSymbolSource m_symbolSource = TSymbolSource::kDelphi;
   /// The symbols asked from the Free Pascal compiler (with TSymbolSource::kFreePascal).
   StringList m_slPredefinedSymbols;
-  /// Routines the project's rules left out: copied as written, without number or probes.
-  StringList m_slUnprofiledRoutines;
-  /// The unit of each entry of m_slRoutineNames, as the rules name it.
+  /// The unit of each entry of m_routines.names, as the rules name it.
   StringList m_slRoutineUnits;
 
   // --- Work log and messages.
   void WriteWorkLog(const std::string& line) override;
-  int ShowUserMessage(const std::string& text, const std::string& caption, int flags) override;
+  int ShowUserMessage(const std::string& text, const std::string& caption, int flags);
+  /// Shows a failed pass's message and closes the wizard.
+  void ReportFailure(const TPassOutcome& outcome);
   /// The file-name part of name beside the program.
   std::string ProgramFilePath(const std::string& name) const;
   const std::string& ProgramDir() const { return m_strProgramDir; }
@@ -88,15 +92,14 @@ class TPreparation : public TDirectiveContext {
   bool LockWorkspace(const std::string& dir);
   /// path when it lies in the program's directory tree; otherwise the program ends (code 20).
   std::string GuardedDeletePath(const std::string& path);
-  std::string WorkspaceFilePath(const std::string& name) const override;
-  std::string SourceFilePath(const std::string& name) const override;
+  std::string WorkspaceFilePath(const std::string& name) const;
+  std::string SourceFilePath(const std::string& name) const;
   bool DirectoryExists(const std::string& path) const;
 
   // --- Copying.
   bool CopyProject(const std::string& projectPath, StringList& units);
   bool CopyProjectFiles(const std::string& sourceDir, const std::string& pattern);
   bool CopySupportFiles();
-  void LoadTextLines(StringList& list, const std::string& fileName) override;
   /// Shows readOnlyMessage when target exists, else the disk-space message; closes the wizard.
   void ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage);
 
@@ -105,7 +108,8 @@ class TPreparation : public TDirectiveContext {
   /// compiles with it) for the symbols it predefines; false when it could not be asked (the
   /// message has been shown and the wizard closed).
   bool AskPredefinedSymbols();
-  StringList PredefinedSymbols() const override;
+  /// The symbols the compiler defines by itself, before the option file's.
+  StringList PredefinedSymbols() const;
 
   // --- Option files.
   void ReadOptionFile(const std::string& projectPath);
@@ -113,12 +117,12 @@ class TPreparation : public TDirectiveContext {
   void WriteOptionFile();
 
   // --- Unit location.
+  /// Where the passes look for sources and put their copies, from the state above.
+  TUnitLocator Locator() const;
+  /// What every unit pass is given, from the state above and the choices.
+  TUnitPassSettings UnitPassSettings() const;
   std::string LocateSourceFile(const std::string& name, const std::string& reference,
-                               const std::string& defaultExt) override;
-  std::string FindOnSearchPath(const std::string& fileName, const std::string& searchPath);
-  bool FileFound(const std::string& name) const;
-  std::string ResolveUnitAlias(const std::string& unitName) override;
-  std::string ShortFileName(const std::string& path) override;
+                               const std::string& defaultExt) const;
 
   // --- Registration unit and name conflicts.
   void WriteRegistrationUnit();
@@ -132,25 +136,11 @@ class TPreparation : public TDirectiveContext {
   bool FindDelphiBinDir();
   void StartDelphi();
 
-  // --- The rest of what the lower layers ask of the preparation.
-  void CloseWizard() override;
+  // --- The window, and what the passes report.
+  void CloseWizard();
   void ProcessMessages() override;
   void SetFileLabel(const std::string& caption) override;
   bool Cancelled() const override { return m_bCancelled; }
-  void SetProfileFailed() override { m_bProfileFailed = true; }
-  StringList& RoutineNames() override { return m_slRoutineNames; }
-  const TProfileRules& ProfileRules() const override { return m_choices.m_profileRules; }
-  StringList& UnprofiledRoutines() override { return m_slUnprofiledRoutines; }
-  bool Is32Bit() const override { return m_b32Bit; }
-  std::string TargetExt() const override { return m_strTargetExt; }
-  std::string OutputFileText() const override { return m_choices.m_cboOutputFile.text; }
-  int SortModeIndex() const override { return m_choices.m_cboSortMode; }
-  bool IncludeUncalledFuncs() const override { return m_choices.m_cbIncludeUncalledFuncs; }
-  bool OverwriteFile() const override { return m_choices.m_rbOverwriteFile; }
-  std::string Conditionals() const override { return m_strConditionals; }
-  std::string CompilerSwitches() const override { return m_strCompilerSwitches; }
-  std::string RuntimeUnit() const override { return m_strRuntimeUnit; }
-  std::string ProjectDir() const override { return m_strProjectDir; }
 
   /// True once CloseWizard has been called (a failure, Cancel or Finish).
   bool WizardClosed() const { return m_bWizardClosed; }

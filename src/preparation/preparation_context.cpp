@@ -24,6 +24,11 @@ std::string TPreparation::ProgramFilePath(const std::string& name) const {
   return qv::ProgramFilePath(m_strProgramDir, name);
 }
 
+void TPreparation::ReportFailure(const TPassOutcome& outcome) {
+  ShowUserMessage(outcome.message, kMessageCaption, outcome.flags);
+  CloseWizard();
+}
+
 void TPreparation::CloseWizard() {
   m_bWizardClosed = true;
   m_host.CloseWizard();
@@ -33,10 +38,5 @@ void TPreparation::ProcessMessages() { m_host.ProcessMessages(); }
 
 void TPreparation::SetFileLabel(const std::string& caption) { m_host.SetFileLabel(caption, false); }
 
-void TPreparation::LoadTextLines(StringList& list, const std::string& fileName) {
-  // Read fully before replacing, so that a failed read leaves the list as it was.
-  StringList lines = LoadStringList(fileName);
-  list = std::move(lines);
-}
 
 }  // namespace qv

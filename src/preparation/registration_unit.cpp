@@ -21,7 +21,7 @@ std::string ConflictMessage(const std::string& fileName) {
 }  // namespace
 
 void TPreparation::WriteRegistrationUnit() {
-  const int n = static_cast<int>(m_slRoutineNames.size());
+  const int n = static_cast<int>(m_routines.names.size());
   StringList lines{"unit QVFNLST;", "", "interface", "uses " + m_strRuntimeUnit + ";", "",
                    "procedure InitQuorvexProfiler;", "", "implementation", "", ""};
   for (int k = 0; k < n; ++k) {
@@ -30,15 +30,15 @@ void TPreparation::WriteRegistrationUnit() {
       lines.push_back("procedure " + RegisterProcName(k / kChunkSize) + ";");
       lines.push_back("begin");
     }
-    lines.push_back("    " + RegisterProcCall(k, m_slRoutineNames[k]));
+    lines.push_back("    " + RegisterProcCall(k, m_routines.names[k]));
   }
   if (n > 0) lines.push_back("end;");
   lines.push_back("");
   lines.push_back("procedure InitQuorvexProfiler;");
   lines.push_back("begin");
   if (m_choices.m_cbShowBreakdown) lines.push_back("    " + std::string(kProfilerCallerTreeOn));
-  if (!m_slUnprofiledRoutines.empty())
-    lines.push_back("    " + UnprofiledCountAssignment(static_cast<int>(m_slUnprofiledRoutines.size())));
+  if (!m_routines.unprofiled.empty())
+    lines.push_back("    " + UnprofiledCountAssignment(static_cast<int>(m_routines.unprofiled.size())));
   if (n > 0)
     for (int c = 0; c <= (n - 1) / kChunkSize; ++c) lines.push_back("    " + RegisterProcName(c) + ";");
   lines.push_back("end;");

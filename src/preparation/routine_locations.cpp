@@ -78,10 +78,10 @@ void Locate(TRoutineLocation& at, const TLineOrigin& origin) {
 void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringList& units) {
   TRoutineMap map;
   map.Project = ExpandFileName(projectPath);
-  map.Routines.resize(m_slRoutineNames.size());
-  for (size_t k = 0; k < m_slRoutineNames.size(); ++k) {
+  map.Routines.resize(m_routines.names.size());
+  for (size_t k = 0; k < m_routines.names.size(); ++k) {
     map.Routines[k].Number = static_cast<int>(k);
-    map.Routines[k].Name = m_slRoutineNames[k];
+    map.Routines[k].Name = m_routines.names[k];
   }
   const TIncludeResolver resolveInclude = [this](const std::string& name, const std::string& from) {
     return LocateSourceFile(name, from, ".pas");
@@ -98,7 +98,7 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
       continue;
     }
     const TLineMap lines = BuildLineMap(original, prepared, resolveInclude);
-    const std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_slRoutineNames);
+    const std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_routines.names);
     for (const TProbedRoutine& r : routines) {
       TRoutineLocation& at = map.Routines[static_cast<size_t>(r.Number)];
       Locate(at, lines.At(r.Heading + 1));
@@ -107,7 +107,7 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
       const TProbedRoutine* enclosing = nullptr;
       for (const TProbedRoutine& p : routines)
         if (p.Heading < r.Heading && r.Probe < p.Probe && (!enclosing || p.Heading > enclosing->Heading)) enclosing = &p;
-      if (enclosing) at.Enclosing = m_slRoutineNames[static_cast<size_t>(enclosing->Number)];
+      if (enclosing) at.Enclosing = m_routines.names[static_cast<size_t>(enclosing->Number)];
     }
     // A library's routines are numbered in the project file without probes: found by heading.
     if (s == 0)

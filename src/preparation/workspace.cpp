@@ -108,17 +108,10 @@ std::string TPreparation::GuardedDeletePath(const std::string& path) {
 }
 
 std::string TPreparation::WorkspaceFilePath(const std::string& name) const {
-  std::string result = IncludeTrailingSeparator(m_strWorkspaceDir) + ExtractFileName(name);
-  if (ExtractFileDrive(result).empty()) result = ExtractFileDrive(m_strWorkspaceDir) + result;
-  return result;
+  return Locator().WorkspaceFilePath(name);
 }
 
-std::string TPreparation::SourceFilePath(const std::string& name) const {
-  if (!ExtractFilePath(name).empty()) return name;
-  std::string result = IncludeTrailingSeparator(m_strProjectDir) + name;
-  if (ExtractFileDrive(result).empty()) result = ExtractFileDrive(m_strProjectDir) + result;
-  return result;
-}
+std::string TPreparation::SourceFilePath(const std::string& name) const { return Locator().SourceFilePath(name); }
 
 bool TPreparation::DirectoryExists(const std::string& path) const { return DirectoryExistsAt(path); }
 

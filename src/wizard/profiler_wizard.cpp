@@ -408,7 +408,7 @@ void TProfilerWizard::FormCreate() {
   ShowIntroductionPage();
   StackPages();
 
-  m_prep.m_slRoutineNames.clear();
+  m_prep.m_routines = {};
   m_prep.m_slAliasNames.clear();
   m_prep.m_slAliasTargets.clear();
   m_prep.m_strWorkspaceDir.clear();
@@ -423,7 +423,7 @@ void TProfilerWizard::FormCreate() {
 void TProfilerWizard::FormDestroy() {
   if (m_bDestroyed) return;
   m_bDestroyed = true;
-  m_prep.m_slRoutineNames.clear();
+  m_prep.m_routines = {};
   m_prep.WriteWorkLog("");
   m_prep.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
   m_prep.WriteWorkLog("");

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -19,7 +19,7 @@ struct TStripCase {
 class StripCommentsTest : public ::testing::TestWithParam<TStripCase> {};
 
 TEST_P(StripCommentsTest, LinesAfterResplitting) {
-  test::TestContext context;
+  test::TestReporter context;
   StringList lines = GetParam().lines;
   EXPECT_EQ(SplitLines(StripComments(context, lines)), GetParam().expected);
 }
@@ -99,7 +99,7 @@ TEST(BlankSpanTest, TwoHundredCharacterCommentInBothPasses) {
   for (int k : {0, 80, 160}) blanked.replace(static_cast<size_t>(k), 2, kBreakMarker);
   const std::string comment = "{" + std::string(198, 'c') + "}";
   for (const std::string before : {"x;", "s:='';"}) {  // the line pass, then the text pass
-    test::TestContext context;
+    test::TestReporter context;
     StringList lines{"a;", before + comment + "y;"};
     EXPECT_EQ(StripComments(context, lines), "a;\r\n" + before + blanked + "y;") << before;
   }
@@ -115,7 +115,7 @@ TEST(ReflowDirectiveTest, OneLineOrPiecesOf76) {
 
 TEST(StripCommentsTest, ReflowedDirectiveBeforeFurtherComments) {
   // The text grows where a directive is reflowed; comments after it are still found.
-  test::TestContext context;
+  test::TestReporter context;
   StringList lines{"s := 'a';", "{$IFDEF", "X} { c1 }", "t := '(*'; (* c2 *) { c3 }"};
   EXPECT_EQ(SplitLines(StripComments(context, lines)),
             (StringList{"s := 'a';", "{$IFDEF  X}", "", " ", "", "    ", "t := '(*'; ", "", "       ", "",
@@ -123,7 +123,7 @@ TEST(StripCommentsTest, ReflowedDirectiveBeforeFurtherComments) {
 }
 
 TEST(StripCommentsTest, CancelDuringLinePassSkipsTheRest) {
-  test::TestContext context;
+  test::TestReporter context;
   context.m_onProcessMessages = [&] { context.m_bCancelled = context.m_iProcessMessagesCount == 2; };
   StringList lines(450, "x; { c }");
   const std::string text = StripComments(context, lines);
@@ -135,7 +135,7 @@ TEST(StripCommentsTest, CancelDuringLinePassSkipsTheRest) {
 }
 
 TEST(StripCommentsTest, CancelDuringTextPassStopsAfter20Comments) {
-  test::TestContext context;
+  test::TestReporter context;
   context.m_onProcessMessages = [&] { context.m_bCancelled = context.m_iProcessMessagesCount == 2; };
   std::string line = "s := 'q';";
   for (int k = 0; k < 45; ++k) line += "{c}";

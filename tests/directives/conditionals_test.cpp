@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -80,9 +80,9 @@ struct TResolveCase {
 class ResolveTest : public ::testing::TestWithParam<TResolveCase> {};
 
 TEST_P(ResolveTest, PreparedLines) {
-  test::TestContext context;
+  test::TestReporter reporter;
   StringList lines = GetParam().lines;
-  PreprocessLines(context, lines, "/nowhere/Unit1.pas", GetParam().defines, false);
+  PreprocessLines(TUnitLocator{}, reporter, lines, "/nowhere/Unit1.pas", GetParam().defines, false);
   EXPECT_EQ(lines, GetParam().expected);
 }
 
@@ -211,10 +211,10 @@ TEST(SwitchStateTest, DecidesTheDefinesOfAnIfoptBlock) {
       {"UnknownSwitch", {"{$IFOPT Z+}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"a;", "b;"}},
   };
   for (const TCase& c : cases) {
-    test::TestContext context;
+    test::TestReporter reporter;
     StringList lines = c.lines;
     lines.insert(lines.end(), probe.begin(), probe.end());
-    PreprocessLines(context, lines, "/nowhere/Unit1.pas", ";;", false, TSwitchState::Defaults(true));
+    PreprocessLines(TUnitLocator{}, reporter, lines, "/nowhere/Unit1.pas", ";;", false, TSwitchState::Defaults(true));
     StringList expected = c.carried ? c.lines : StringList{};  // $IFOPT blocks are carried unchanged
     expected.insert(expected.end(), c.kept.begin(), c.kept.end());
     EXPECT_EQ(lines, expected) << c.name;
@@ -223,15 +223,16 @@ TEST(SwitchStateTest, DecidesTheDefinesOfAnIfoptBlock) {
 
 class IncludeTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_context.m_strProjectDir = m_dir.Path(); }
+  void SetUp() override { m_locator.projectDir = m_dir.Path(); }
   /// Prepares the lines of Unit1.pas in the temporary directory.
   StringList Prepare(const StringList& lines, const std::string& defines = ";;") {
     StringList result = lines;
-    PreprocessLines(m_context, result, m_dir / "Unit1.pas", defines, false);
+    PreprocessLines(m_locator, m_reporter, result, m_dir / "Unit1.pas", defines, false);
     return result;
   }
   test::TempDir m_dir;
-  test::TestContext m_context;
+  TUnitLocator m_locator;
+  test::TestReporter m_reporter;
 };
 
 TEST_F(IncludeTest, ExpandedInPlaceAndResolvedWithTheIncludingFilesList) {
@@ -245,10 +246,9 @@ TEST_F(IncludeTest, ExpandedInPlaceAndResolvedWithTheIncludingFilesList) {
       ";outer;");
   EXPECT_EQ(prepared, (StringList{"a;", "{$DEFINE FromInc} ", "", "      ", "outer;", "nested;", "seen;", "quoted;",
                                   "nested;", "z;"}));
-  EXPECT_EQ(m_context.m_slLog, (StringList{"   Included " + m_dir / "defs.pas", "   Included " + m_dir / "nested.inc",
-                                           "   Included " + m_dir / "my defs.inc", "   Included " + m_dir / "empty.inc",
-                                           "   Included " + m_dir / "nested.inc"}));
-  EXPECT_TRUE(m_context.m_messages.empty());
+  EXPECT_EQ(m_reporter.m_slLog, (StringList{"   Included " + m_dir / "defs.pas", "   Included " + m_dir / "nested.inc",
+                                            "   Included " + m_dir / "my defs.inc", "   Included " + m_dir / "empty.inc",
+                                            "   Included " + m_dir / "nested.inc"}));
 }
 
 TEST_F(IncludeTest, ThatCannotBeOpenedStopsWithItsMessage) {
@@ -256,17 +256,13 @@ TEST_F(IncludeTest, ThatCannotBeOpenedStopsWithItsMessage) {
     Prepare({"a;", "{$I Missing}", "z;"});
     FAIL() << "no error raised";
   } catch (const EIncludeError& e) {
-    EXPECT_EQ(std::string(e.what()), "Error including '" + m_dir / "missing.pas" + "'");
-  }
-  ASSERT_EQ(m_context.m_messages.size(), 1u);
-  EXPECT_EQ(m_context.m_messages[0].text,
-            "The source file 'Unit1.pas' uses an $INCLUDE directive to compile the  following file: \r\r\tmissing.pas"
+    EXPECT_EQ(std::string(e.what()),
+              "The source file 'Unit1.pas' uses an $INCLUDE directive to compile the  following file: \r\r\tmissing.pas"
             "\r\rThis included file could not be opened by Quorvex.    Please verify the correct path in your source "
             "file and try again.");
-  EXPECT_EQ(m_context.m_messages[0].caption, "Quorvex for Delphi");
-  EXPECT_EQ(m_context.m_messages[0].flags, 0);
-  EXPECT_EQ(m_context.m_slLog.front(), "   Error including missing.pas");
-  EXPECT_EQ(m_context.m_iCloseCount, 1);
+    EXPECT_EQ(e.Flags(), 0);
+  }
+  EXPECT_EQ(m_reporter.m_slLog, StringList{"   Error including missing.pas"});
 }
 
 TEST_F(IncludeTest, IncludingItselfStopsInsteadOfGrowingWithoutEnd) {
@@ -280,16 +276,17 @@ TEST_F(IncludeTest, IncludingItselfStopsInsteadOfGrowingWithoutEnd) {
   };
   for (const TCase& c : {TCase{{"{$I twice.inc}", "{$I twice.inc}", "{$I a.inc}"}, "a.inc"},
                          TCase{{"{$I Unit1.pas}"}, "unit1.pas"}}) {
-    m_context = test::TestContext();
-    m_context.m_strProjectDir = m_dir.Path();
-    EXPECT_THROW(Prepare(c.lines), EIncludeError) << c.include;
-    ASSERT_EQ(m_context.m_messages.size(), 1u) << c.include;
-    EXPECT_EQ(m_context.m_messages[0].text, "The source file 'Unit1.pas' includes '" + c.include +
-                                                "' within itself.  Please remove the circular $INCLUDE directive and "
-                                                "try again.");
-    EXPECT_EQ(m_context.m_messages[0].flags, 48);
-    EXPECT_EQ(m_context.m_slLog[m_context.m_slLog.size() - 4], "   Error including " + c.include);
-    EXPECT_EQ(m_context.m_iCloseCount, 1);
+    m_reporter = test::TestReporter();
+    try {
+      Prepare(c.lines);
+      ADD_FAILURE() << "no error raised for " << c.include;
+    } catch (const EIncludeError& e) {
+      EXPECT_EQ(std::string(e.what()), "The source file 'Unit1.pas' includes '" + c.include +
+                                           "' within itself.  Please remove the circular $INCLUDE directive and "
+                                           "try again.");
+      EXPECT_EQ(e.Flags(), 48);
+    }
+    EXPECT_EQ(m_reporter.m_slLog.back(), "   Error including " + c.include);
   }
 }
 
@@ -300,7 +297,7 @@ TEST_F(IncludeTest, LinkDirectivesNameTheirObjectFileByItsFullPath) {
   const std::string other = m_dir / "other.obj";
   EXPECT_EQ(Prepare(lines), (StringList{"{$L '" + util + "' }", "{$LINK '" + util + "' }", "{$L '" + other + "' }",
                                         "{$L+}", "{$L}", "x; ", "{$L '" + util + "' }", " y;"}));
-  m_context.m_b32Bit = false;
+  m_locator.is32Bit = false;
   EXPECT_EQ(Prepare(lines), (StringList{"{$L " + util + " }", "{$LINK " + util + " }", "{$L " + other + " }", "{$L+}",
                                         "{$L}", "x; ", "{$L " + util + " }", " y;"}));
 }

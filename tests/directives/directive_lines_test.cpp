@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -56,18 +56,18 @@ TEST(SplitDirectiveLinesTest, LinesAndTheLinesTheyBecome) {
 TEST(SplitDirectiveLinesTest, IncludeBesideCodeIsExpandedBetweenIt) {
   test::TempDir dir;
   test::WriteFile(dir / "part.inc", "p := 0;\r\n");
-  test::TestContext context;
+  test::TestReporter context;
   StringList lines{"x := 1; {$I part.inc} y := 2;", "z;"};
-  PreprocessLines(context, lines, dir / "Unit1.pas", ";;", false);
+  PreprocessLines(TUnitLocator{}, context, lines, dir / "Unit1.pas", ";;", false);
   EXPECT_EQ(lines, (StringList{"x := 1; ", "p := 0;", " y := 2;", "z;"}));
 }
 
 TEST(SplitDirectiveLinesTest, OneLineConditionalsPrepareToACopyThatCompiles) {
   const std::string fixture = std::string(QUORVEX_TEST_DATA_DIR) + "/directives/one_line_conditionals/";
   test::TempDir dir;
-  test::TestContext context;
+  test::TestReporter context;
   StringList lines = LoadStringList(fixture + "Cond.pas");
-  PreprocessLines(context, lines, fixture + "Cond.pas", ";;", false);
+  PreprocessLines(TUnitLocator{}, context, lines, fixture + "Cond.pas", ";;", false);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "end.");
   SaveStringList(lines, dir / "Cond.pas");

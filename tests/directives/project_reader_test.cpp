@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
-#include "preparation/preparation.h"
 #include "support/fpc.h"
-#include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
 
 using test::TempDir;
 using test::WriteFile;
-
-/// The test context with a visible short form (the upper-case file name, as an 8.3 name is
-/// written): this platform has no short names, so a 16-bit project's paths look the same.
-class ReaderContext : public test::TestContext {
- public:
-  std::string ShortFileName(const std::string& path) override {
-    return ExtractFilePath(path) + UpperCase(ExtractFileName(path));
-  }
-};
 
 const char* const kUnit1 =
     "unit Unit1;\ninterface\nfunction One: Integer;\nimplementation\n"
@@ -34,17 +23,17 @@ const char* const kUnit2 =
 class ProjectReaderTest : public ::testing::Test {
  protected:
   ProjectReaderTest() {
-    m_ctx.m_strProjectDir = m_dir / "proj/";
-    m_ctx.m_strWorkspaceDir = m_dir / "QVTemp/";
+    m_locator.projectDir = m_dir / "proj/";
+    m_locator.workspaceDir = m_dir / "QVTemp/";
     WriteFile(Proj("Unit1.pas"), kUnit1);
     WriteFile(Proj("Unit2.pas"), kUnit2);
     WriteFile(Proj("Sub/Unit3.pas"), "unit Unit3;\ninterface\nimplementation\nend.\n");
     WriteFile(Proj("odd,dir/Unit4.pas"), "unit Unit4;\ninterface\nimplementation\nend.\n");
   }
-  std::string Proj(const std::string& name) const { return m_ctx.m_strProjectDir + name; }
+  std::string Proj(const std::string& name) const { return m_locator.projectDir + name; }
   /// <proj> and <ws> in a text replaced by the two directories.
   std::string Expand(const std::string& text) const {
-    return ReplaceAll(ReplaceAll(text, "<proj>", m_ctx.m_strProjectDir), "<ws>", m_ctx.m_strWorkspaceDir);
+    return ReplaceAll(ReplaceAll(text, "<proj>", m_locator.projectDir), "<ws>", m_locator.workspaceDir);
   }
   StringList Expand(const StringList& lines) const {
     StringList result;
@@ -53,15 +42,17 @@ class ProjectReaderTest : public ::testing::Test {
   }
   /// The log without the two heading lines.
   StringList EntryLog() const {
-    EXPECT_GE(m_ctx.m_slLog.size(), 2u);
-    if (m_ctx.m_slLog.size() < 2) return {};
-    EXPECT_EQ(m_ctx.m_slLog[0], "");
-    EXPECT_EQ(m_ctx.m_slLog[1], "Examining DPR file...");
-    return StringList(m_ctx.m_slLog.begin() + 2, m_ctx.m_slLog.end());
+    const StringList& log = m_reporter.m_slLog;
+    EXPECT_GE(log.size(), 2u);
+    if (log.size() < 2) return {};
+    EXPECT_EQ(log[0], "");
+    EXPECT_EQ(log[1], "Examining DPR file...");
+    return StringList(log.begin() + 2, log.end());
   }
 
   TempDir m_dir;
-  ReaderContext m_ctx;
+  TUnitLocator m_locator;
+  test::TestReporter m_reporter;
 };
 
 TEST_F(ProjectReaderTest, ReadsTheIdeLayoutAndPointsExplicitPathsAtTheWorkspace) {
@@ -85,7 +76,7 @@ TEST_F(ProjectReaderTest, ReadsTheIdeLayoutAndPointsExplicitPathsAtTheWorkspace)
   expected[4] = Expand("  Unit1 in  '<ws>Unit1.pas'  ");
   expected[6] = Expand("  Unit3 in  '<ws>Unit3.pas'  ");
   StringList units;
-  ReadProjectUses(m_ctx, lines, units);
+  ReadProjectUses(m_locator, m_reporter, lines, units);
 
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(units, Expand(StringList{"<proj>Unit1.pas", "<proj>Sub\\Unit3.pas"}));
@@ -138,11 +129,11 @@ TEST_F(ProjectReaderTest, ReadsEntryForms) {
        {"uses", "  Unit1 in  '<ws>Unit1.pas' ,", "  UNIT1;"},
        {"<proj>Unit1.pas"},
        {"Unit1.pas            is located in '<proj>Unit1.pas'", "UNIT1                is located in '<proj>UNIT1.pas'"}},
-      {"16-bit: short paths in the list, the log and the rewritten path",
+      {"16-bit: short paths (the paths themselves here) in the list, the log and the rewritten path",
        {"uses", "  Unit1 in 'Unit1.pas',", "  Unit2;"},
-       {"uses", "  Unit1 in  '<ws>UNIT1.PAS' ,", "  Unit2;"},
-       {"<proj>UNIT1.PAS", "<proj>UNIT2.PAS"},
-       {"Unit1.pas            is located in '<proj>UNIT1.PAS'", "Unit2                is located in '<proj>UNIT2.PAS'"},
+       {"uses", "  Unit1 in  '<ws>Unit1.pas' ,", "  Unit2;"},
+       {"<proj>Unit1.pas", "<proj>Unit2.pas"},
+       {"Unit1.pas            is located in '<proj>Unit1.pas'", "Unit2                is located in '<proj>Unit2.pas'"},
        false},
       {"a clause without its semicolon runs to the last line",
        {"uses", "  Unit1", "begin"},
@@ -158,39 +149,32 @@ TEST_F(ProjectReaderTest, ReadsEntryForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    m_ctx.m_slLog.clear();
-    m_ctx.m_b32Bit = c.is32Bit;
+    m_reporter.m_slLog.clear();
+    m_locator.is32Bit = c.is32Bit;
     StringList lines = c.lines;
     StringList units;
-    ReadProjectUses(m_ctx, lines, units);
+    ReadProjectUses(m_locator, m_reporter, lines, units);
     EXPECT_EQ(lines, Expand(c.expectedLines));
     EXPECT_EQ(units, Expand(c.expectedUnits));
     EXPECT_EQ(EntryLog(), Expand(c.expectedLog));
   }
 }
 
-// With the preparation's own unit location: aliases, the search path, the workspace.
+// Aliases, the search path, the workspace.
 TEST(ReadProjectUses, LocatesUnitsThroughAliasesAndTheSearchPath) {
   TempDir root;
-  test::ScriptedWizardHost host;
-  TWizardChoices choices;
-  TEnvironment environment(root / "Quorvex.Ini");
-  TPreparation prep(host, choices, environment, root / "bin/");
-  prep.m_strProjectDir = root / "Proj/";
-  prep.m_strWorkspaceDir = root / "bin/QVTemp/";
-  prep.m_strSearchPath = "..\\Lib";
-  prep.m_slAliasNames = {"WinTypes"};
-  prep.m_slAliasTargets = {"Unit2"};
+  TUnitLocator locator{root / "Proj/", root / "bin/QVTemp/", "..\\Lib", {"WinTypes"}, {"Unit2"}, true};
+  test::TestReporter reporter;
   WriteFile(root / "Proj/Unit1.pas", kUnit1);
   WriteFile(root / "Lib/Unit2.pas", kUnit2);
 
   StringList lines{"program P;", "uses", "  WINTYPES,", "  Unit1 in 'Unit1.pas';"};
   StringList units;
-  ReadProjectUses(prep, lines, units);
+  ReadProjectUses(locator, reporter, lines, units);
 
   EXPECT_EQ(lines[3], "  Unit1 in  '" + root / "bin/QVTemp/Unit1.pas" + "' ;");
   EXPECT_EQ(units, (StringList{root / "Lib/Unit2.pas", root / "Proj/Unit1.pas"}));
-  EXPECT_EQ(prep.m_slWorkLog.Lines(), (StringList{"", "Examining DPR file...", "   wintypes is an alias of Unit2",
+  EXPECT_EQ(reporter.m_slLog, (StringList{"", "Examining DPR file...", "   wintypes is an alias of Unit2",
                                                   "WINTYPES             is located in '" + root / "Lib/Unit2.pas" + "'",
                                                   "Unit1.pas            is located in '" + root / "Proj/Unit1.pas" + "'"}));
 }
@@ -201,12 +185,11 @@ struct TAddCase {
   StringList expected;
 };
 
-void ExpectAdded(void (*add)(TDirectiveContext&, StringList&), const std::vector<TAddCase>& cases) {
-  test::TestContext ctx;
+void ExpectAdded(void (*add)(const std::string&, StringList&), const std::vector<TAddCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StringList lines = c.lines;
-    add(ctx, lines);
+    add("QVCPU32", lines);
     EXPECT_EQ(lines, c.expected);
   }
 }
@@ -311,13 +294,13 @@ TEST_F(ProjectReaderTest, PreparedProjectFilesCompileAndRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir ws;
-    m_ctx.m_strWorkspaceDir = ws.Path();
+    m_locator.workspaceDir = ws.Path();
     WriteFile(ws / "Unit1.pas", kUnit1);
     WriteFile(ws / "Unit2.pas", kUnit2);
     StringList lines = c.source;
     StringList units;
-    ReadProjectUses(m_ctx, lines, units);
-    AddRuntimeUnitToProjectUses(m_ctx, lines);
+    ReadProjectUses(m_locator, m_reporter, lines, units);
+    AddRuntimeUnitToProjectUses("QVCPU32", lines);
     WriteFile(ws / "Project.dpr", JoinLines(lines));
     const auto compiled = test::CompileWithFpc(ws / "Project.dpr", {test::TestRuntimeUnitDir()});
     ASSERT_EQ(compiled.exitCode, 0) << JoinLines(lines) << compiled.output;

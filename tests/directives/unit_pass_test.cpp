@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -35,17 +35,24 @@ void ExpectGolden(const std::string& actual, const std::string& expected) {
 class UnitPassTest : public ::testing::Test {
  protected:
   UnitPassTest() {
-    m_ctx.m_strProjectDir = m_dir / "proj/";
-    m_ctx.m_strWorkspaceDir = m_dir / "QVTemp/";
-    std::filesystem::create_directories(m_ctx.m_strProjectDir);
-    std::filesystem::create_directories(m_ctx.m_strWorkspaceDir);
+    m_settings.locator.projectDir = m_dir / "proj/";
+    m_settings.locator.workspaceDir = m_dir / "QVTemp/";
+    m_settings.runtimeUnit = "QVCPU32";
+    m_settings.instrument = test::TestInstrumentSettings();
+    std::filesystem::create_directories(m_settings.locator.projectDir);
+    std::filesystem::create_directories(m_settings.locator.workspaceDir);
   }
-  std::string Proj(const std::string& name) const { return m_ctx.m_strProjectDir + name; }
-  std::string Ws(const std::string& name) const { return m_ctx.m_strWorkspaceDir + name; }
+  std::string Proj(const std::string& name) const { return m_settings.locator.projectDir + name; }
+  std::string Ws(const std::string& name) const { return m_settings.locator.workspaceDir + name; }
   void CopyFixture(const std::string& from, const std::string& to) { WriteFile(to, ReadFile(kFixtures + from)); }
+  TPassOutcome Prepare(const std::string& unitPath) {
+    return PrepareUnit(m_settings, m_reporter, m_routines, unitPath);
+  }
 
   TempDir m_dir;
-  test::TestContext m_ctx;
+  TUnitPassSettings m_settings;
+  test::TestReporter m_reporter;
+  TRoutineTable m_routines;
 };
 
 TEST_F(UnitPassTest, PreparesAUnitAndBringsItsFormFile) {
@@ -66,10 +73,10 @@ TEST_F(UnitPassTest, PreparesAUnitAndBringsItsFormFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(m_ctx.m_strWorkspaceDir);
-    std::filesystem::create_directories(m_ctx.m_strWorkspaceDir);
-    m_ctx.m_slLog.clear();
-    m_ctx.m_slRoutineNames.clear();
+    std::filesystem::remove_all(m_settings.locator.workspaceDir);
+    std::filesystem::create_directories(m_settings.locator.workspaceDir);
+    m_reporter.m_slLog.clear();
+    m_routines = {};
     const std::string unitPath = m_dir / c.unitDir + "Unit1.pas";
     CopyFixture("form_unit/in/Unit1.pas", unitPath);
     std::filesystem::remove(ChangeFileExt(unitPath, ".DFM"));
@@ -79,10 +86,11 @@ TEST_F(UnitPassTest, PreparesAUnitAndBringsItsFormFile) {
       ASSERT_TRUE(SetReadOnly(Ws("Unit1.DFM")));
     }
 
-    EXPECT_TRUE(PrepareUnit(m_ctx, unitPath));
+    const TPassOutcome outcome = Prepare(unitPath);
+    EXPECT_FALSE(outcome.failed) << outcome.message;
 
     ExpectGolden(ReadFile(Ws("Unit1.pas")), "form_unit/expected/Unit1.pas");
-    EXPECT_EQ(m_ctx.m_slRoutineNames, (StringList{"Twice", "TForm1.Button1Click"}));
+    EXPECT_EQ(m_routines.names, (StringList{"Twice", "TForm1.Button1Click"}));
     if (c.expectedForm) {
       EXPECT_EQ(ReadFile(Ws("Unit1.DFM")), c.expectedForm);
       const auto perms = std::filesystem::status(Ws("Unit1.DFM")).permissions();
@@ -90,17 +98,15 @@ TEST_F(UnitPassTest, PreparesAUnitAndBringsItsFormFile) {
     } else {
       EXPECT_FALSE(PathExistsAt(Ws("Unit1.DFM")));
     }
-    ASSERT_FALSE(m_ctx.m_slLog.empty());
-    EXPECT_EQ(m_ctx.m_slLog.front(), unitPath + ", " + std::to_string(sourceLines) + " lines...");
-    EXPECT_TRUE(m_ctx.m_messages.empty());
-    EXPECT_EQ(m_ctx.m_iCloseCount, 0);
+    ASSERT_FALSE(m_reporter.m_slLog.empty());
+    EXPECT_EQ(m_reporter.m_slLog.front(), unitPath + ", " + std::to_string(sourceLines) + " lines...");
   }
 }
 
 TEST_F(UnitPassTest, KeepsAByteOrderMarkInFrontAndOutOfTheFirstLine) {
   // The mark stands before a conditional directive that must still be recognised.
   CopyFixture("bom_unit/in/BomUnit.pas", Proj("BomUnit.pas"));
-  ASSERT_TRUE(PrepareUnit(m_ctx, Proj("BomUnit.pas")));
+  ASSERT_FALSE(Prepare(Proj("BomUnit.pas")).failed);
   const std::string prepared = ReadFile(Ws("BomUnit.pas"));
   EXPECT_TRUE(StartsWith(prepared, kUtf8ByteOrderMark));
   ExpectGolden(prepared, "bom_unit/expected/BomUnit.pas");
@@ -124,37 +130,32 @@ TEST(UnitPassGolden, PreparedUnitsCompile) {
 
 TEST_F(UnitPassTest, StopsWhenTheSourceCannotBeRead) {
   const std::string unitPath = Proj("Gone.pas");
-  EXPECT_FALSE(PrepareUnit(m_ctx, unitPath));
+  const TPassOutcome outcome = Prepare(unitPath);
 
-  const std::string message =
-      "Unable to find the following source file: \r\n\r\nGone.pas\r\n\r\n"
-      "Please make sure that it has been added to the project, and run Quorvex again.";
-  ASSERT_EQ(m_ctx.m_messages.size(), 1u);
-  EXPECT_EQ(m_ctx.m_messages[0].text, message);
-  EXPECT_EQ(m_ctx.m_messages[0].caption, "Quorvex for Delphi");
-  EXPECT_EQ(m_ctx.m_messages[0].flags, 48);
-  EXPECT_EQ(m_ctx.m_slLog, (StringList{"Unable to read " + unitPath, "", "*** User Message ***", message}));
-  EXPECT_EQ(m_ctx.m_iCloseCount, 1);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.message,
+            "Unable to find the following source file: \r\n\r\nGone.pas\r\n\r\n"
+            "Please make sure that it has been added to the project, and run Quorvex again.");
+  EXPECT_EQ(outcome.flags, 48);
+  EXPECT_EQ(m_reporter.m_slLog, (StringList{"Unable to read " + unitPath}));
   EXPECT_FALSE(PathExistsAt(Ws("Gone.pas")));
 }
 
 TEST_F(UnitPassTest, SavesAnEmptySourceAsAnEmptyFile) {
   WriteFile(Proj("Empty.pas"), "");
-  EXPECT_TRUE(PrepareUnit(m_ctx, Proj("Empty.pas")));
-  EXPECT_EQ(m_ctx.m_slLog.front(), Proj("Empty.pas") + ", 0 lines...");
+  EXPECT_FALSE(Prepare(Proj("Empty.pas")).failed);
+  EXPECT_EQ(m_reporter.m_slLog.front(), Proj("Empty.pas") + ", 0 lines...");
   EXPECT_TRUE(FileExistsAt(Ws("Empty.pas")));
   EXPECT_EQ(ReadFile(Ws("Empty.pas")), "");
-  EXPECT_TRUE(m_ctx.m_messages.empty());
 }
 
 TEST_F(UnitPassTest, StopsAtAnIncludeThatCannotBeOpenedAndLeavesTheCopyAlone) {
   WriteFile(Proj("Inc.pas"), "unit Inc;\ninterface\n{$I Missing.inc}\nimplementation\nend.\n");
   WriteFile(Ws("Inc.pas"), "copied before");
-  EXPECT_FALSE(PrepareUnit(m_ctx, Proj("Inc.pas")));
-  ASSERT_EQ(m_ctx.m_messages.size(), 1u);
-  EXPECT_EQ(m_ctx.m_messages[0].flags, 0);
-  EXPECT_NE(m_ctx.m_messages[0].text.find("missing.inc"), std::string::npos) << m_ctx.m_messages[0].text;
-  EXPECT_EQ(m_ctx.m_iCloseCount, 1);
+  const TPassOutcome outcome = Prepare(Proj("Inc.pas"));
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.flags, 0);
+  EXPECT_NE(outcome.message.find("missing.inc"), std::string::npos) << outcome.message;
   EXPECT_EQ(ReadFile(Ws("Inc.pas")), "copied before");
 }
 
@@ -172,18 +173,15 @@ TEST_F(UnitPassTest, ReportsAFailedSave) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    m_ctx.m_messages.clear();
-    m_ctx.m_iCloseCount = 0;
-    std::filesystem::remove_all(m_ctx.m_strWorkspaceDir);
+    std::filesystem::remove_all(m_settings.locator.workspaceDir);
     if (c.copyExists) {
-      std::filesystem::create_directories(m_ctx.m_strWorkspaceDir);
+      std::filesystem::create_directories(m_settings.locator.workspaceDir);
       std::filesystem::create_symlink("/dev/full", Ws("Unit1.pas"));
     }
-    EXPECT_FALSE(PrepareUnit(m_ctx, Proj("Unit1.pas")));
-    ASSERT_EQ(m_ctx.m_messages.size(), 1u);
-    EXPECT_EQ(m_ctx.m_messages[0].text, c.message);
-    EXPECT_EQ(m_ctx.m_messages[0].flags, 48);
-    EXPECT_EQ(m_ctx.m_iCloseCount, 1);
+    const TPassOutcome outcome = Prepare(Proj("Unit1.pas"));
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(outcome.flags, 48);
   }
 }
 
@@ -205,12 +203,13 @@ TEST(PreprocessSource, StartsFromThePredefinedAndTheOptionFileSymbols) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TestContext ctx;
-    ctx.m_b32Bit = c.is32Bit;
-    ctx.m_strConditionals = c.conditionals;
+    TUnitPassSettings settings;
+    settings.locator.is32Bit = c.is32Bit;
+    settings.conditionals = c.conditionals;
+    test::TestReporter reporter;
     StringList lines = c.prefix;
     for (const auto& s : symbols) lines.insert(lines.end(), {"{$IFDEF " + s + "}", "is " + s, "{$ENDIF}"});
-    PreprocessSource(ctx, lines, "/nowhere/Unit1.pas");
+    PreprocessSource(settings, reporter, lines, "/nowhere/Unit1.pas");
     StringList defined;
     for (const auto& l : lines)
       if (StartsWith(l, "is ")) defined.push_back(l.substr(3));
@@ -230,12 +229,13 @@ TEST(PreprocessSource, StartsFromTheVersionsSwitchesAsTheOptionFileSetsThem) {
       {false, "", "S+", true}, {true, "", "S+", false}, {false, "S-", "S+", false},
   };
   for (const TCase& c : cases) {
-    test::TestContext ctx;
-    ctx.m_b32Bit = c.is32Bit;
-    ctx.m_strCompilerSwitches = c.optionSwitches;
+    TUnitPassSettings settings;
+    settings.locator.is32Bit = c.is32Bit;
+    settings.compilerSwitches = c.optionSwitches;
+    test::TestReporter reporter;
     StringList lines{"{$IFOPT " + std::string(c.ifopt) + "}", "{$DEFINE TAKEN}", "{$ENDIF}", "{$IFDEF TAKEN}",
                      "taken;", "{$ENDIF}"};
-    PreprocessSource(ctx, lines, "/nowhere/Unit1.pas");
+    PreprocessSource(settings, reporter, lines, "/nowhere/Unit1.pas");
     EXPECT_EQ(lines.back() == "taken;", c.taken) << c.ifopt << " with " << c.optionSwitches;
   }
 }

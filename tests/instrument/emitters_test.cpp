@@ -5,53 +5,33 @@
 #include <string>
 #include <vector>
 
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
 
-/// A context whose short path form differs from the long one, as on Windows.
-class ShortNameContext : public test::TestContext {
- public:
-  std::string ShortFileName(const std::string&) override { return "C:\\PROGRA~1\\OUT.TXT"; }
-};
-
 TEST(Emitters, ResultsCallFollowsTheChoices) {
   struct Row {
-    std::string file;
-    bool is32Bit;
-    int sortMode;
-    bool uncalled, overwrite;
-    std::string call;
+    TResultsCall call;
+    std::string text;
   };
   const std::vector<Row> rows{
-      {"C:\\Out.txt", true, 0, true, false, "Profiler.DumpResults('C:\\Out.txt', 0, True, False)"},
-      {"C:\\Bob's\\Out.txt", true, 4, false, true, "Profiler.DumpResults('C:\\Bob''s\\Out.txt', 4, False, True)"},
-      {" C:\\Out.txt ", true, 2, false, false, "Profiler.DumpResults(' C:\\Out.txt ', 2, False, False)"},
-      {"C:\\Program Files\\Out.txt", false, 3, true, true,
-       "Profiler.DumpResults('C:\\PROGRA~1\\OUT.TXT', 3, True, True)"},
+      {{"C:\\Out.txt", 0, true, false}, "Profiler.DumpResults('C:\\Out.txt', 0, True, False)"},
+      {{"C:\\Bob's\\Out.txt", 4, false, true}, "Profiler.DumpResults('C:\\Bob''s\\Out.txt', 4, False, True)"},
+      {{" C:\\Out.txt ", 2, false, false}, "Profiler.DumpResults(' C:\\Out.txt ', 2, False, False)"},
   };
-  for (const Row& row : rows) {
-    ShortNameContext context;
-    context.m_strOutputFile = row.file;
-    context.m_b32Bit = row.is32Bit;
-    context.m_iSortMode = row.sortMode;
-    context.m_bUncalled = row.uncalled;
-    context.m_bOverwrite = row.overwrite;
-    EXPECT_EQ(ResultsCall(context), row.call) << row.file;
-  }
+  for (const Row& row : rows) EXPECT_EQ(ResultsCall(row.call), row.text) << row.call.file;
 }
 
 const StringList kRoutine{"procedure A;", "begin", "x;", "end", ";"};
 const StringList kMain{"program P;", "uses QVCPU32;", "begin", "x;", "end."};
 const std::string kDump = "  Profiler.DumpResults('C:\\Out.txt', 0, True, False);";
 
-StringList Emit(TContextEmitter emitter, const StringList& source, int i, TProcedureDescriptor* d,
+StringList Emit(TEmitter emitter, const StringList& source, int i, TProcedureDescriptor* d,
                 const std::string& targetExt = ".EXE") {
-  test::TestContext context;
-  context.m_strTargetExt = targetExt;
+  const TInstrumentSettings settings = test::TestInstrumentSettings(targetExt == ".DLL");
   TSourceLines lines(source);
-  EXPECT_EQ(emitter(context, d, "Unit1.pas", lines, i), nullptr);
+  EXPECT_EQ(emitter(settings, d, "Unit1.pas", lines, i), nullptr);
   return lines.TakeLines();
 }
 
@@ -66,9 +46,8 @@ TEST(Emitters, ProbesAroundARoutineBody) {
 }
 
 TEST(Emitters, EnterProbeWithoutDescriptorMakesTheInitializationOne) {
-  test::TestContext context;
   TSourceLines lines(StringList{"begin", "x;", "end."});
-  const TDescriptorPtr made = EmitEnterProbe(context, nullptr, "/ws/UnitOld.pas", lines, 0);
+  const TDescriptorPtr made = EmitEnterProbe(test::TestInstrumentSettings(), nullptr, "/ws/UnitOld.pas", lines, 0);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Name, "UnitOld.initialization");
   EXPECT_EQ(made->Number, -1);
@@ -97,12 +76,11 @@ TEST(Emitters, LibraryExitProcedure) {
                         "ExitProc := @QuorvexCleanupProc;", "", "end."}));
 }
 
-TEST(Emitters, BoundEmitterUsesItsContext) {
-  test::TestContext context;
-  context.m_strOutputFile = "D:\\R.txt";
-  const TBlockEmitter emitter = BindEmitter(context, EmitMainEpilogue);
+TEST(Emitters, EpilogueUsesTheResultsCallOfItsSettings) {
+  TInstrumentSettings settings = test::TestInstrumentSettings();
+  settings.resultsCall.file = "D:\\R.txt";
   TSourceLines lines(StringList{"begin", "end."});
-  EXPECT_EQ(emitter(nullptr, "P.dpr", lines, 1), nullptr);
+  EXPECT_EQ(EmitMainEpilogue(settings, nullptr, "P.dpr", lines, 1), nullptr);
   EXPECT_EQ(lines[4], "  Profiler.DumpResults('D:\\R.txt', 0, True, False);");
 }
 
@@ -161,9 +139,8 @@ TEST(Emitters, HaltStatementRewrite) {
        {"if A then " + w + "Halt; end else " + w + "Halt(2); end;"}},
   };
   for (const Row& row : rows) {
-    test::TestContext context;
     TSourceLines lines(row.before);
-    EXPECT_EQ(RewriteHaltStatement(context, lines, row.i), row.last >= 0 ? row.last : row.i)
+    EXPECT_EQ(RewriteHaltStatement(test::TestInstrumentSettings(), lines, row.i), row.last >= 0 ? row.last : row.i)
         << row.before[static_cast<size_t>(row.i)];
     EXPECT_EQ(lines.TakeLines(), row.after) << row.before[static_cast<size_t>(row.i)];
   }

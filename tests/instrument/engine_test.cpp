@@ -16,7 +16,7 @@
 #include "platform/file_system.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -65,30 +65,44 @@ TSourceKind KindOf(const std::string& path, const StringList& lines) {
                                                                       : TSourceKind::kProgram;
 }
 
-/// The engine pass a unit gets, with the probe emitters.
-void InstrumentUnit(test::TestContext& context, const std::string& path, StringList& lines,
-                    bool instrumentMainBlock = true) {
-  InstrumentSource(context, path, lines, 0, BindEmitter(context, EmitEnterProbe), BindEmitter(context, EmitExitProbe),
-                   true, instrumentMainBlock);
+/// The passes over the sources of one case: what they reported, the routines they met, and
+/// how they ended.
+struct TEngineRun {
+  TInstrumentSettings settings = test::TestInstrumentSettings();
+  test::TestReporter reporter;
+  TRoutineTable routines;
+  bool failed = false;
+  std::string message;
+  int flags = 0;
+  bool nestingError = false;
+};
+
+void InstrumentUnit(TEngineRun& run, const std::string& path, StringList& lines,
+                    TInstrumentKind kind = TInstrumentKind::kUnit) {
+  const TPassOutcome outcome = InstrumentSource(run.settings, run.reporter, run.routines, path, lines, kind);
+  if (outcome.failed) {
+    run.failed = true;
+    run.message = outcome.message;
+    run.flags = outcome.flags;
+  }
+  if (outcome.nestingError) run.nestingError = true;
 }
 
 /// The pre-pass and the engine passes, as the preparation runs them for this kind of source.
-void Instrument(test::TestContext& context, const std::string& path, StringList& lines) {
+void Instrument(TEngineRun& run, const std::string& path, StringList& lines) {
   const TSourceKind kind = KindOf(path, lines);
   SplitBlockKeywords(lines);
   switch (kind) {
     case TSourceKind::kUnit:
-      InstrumentUnit(context, path, lines);
+      InstrumentUnit(run, path, lines);
       break;
     case TSourceKind::kProgram:
-      InstrumentUnit(context, path, lines, false);
-      InstrumentSource(context, path, lines, 0, BindEmitter(context, EmitMainTry),
-                       BindEmitter(context, EmitMainEpilogue), false, true);
+      InstrumentUnit(run, path, lines, TInstrumentKind::kRoutines);
+      InstrumentUnit(run, path, lines, TInstrumentKind::kMainBlock);
       break;
     case TSourceKind::kLibrary:
-      context.m_strTargetExt = ".DLL";
-      InstrumentSource(context, path, lines, 0, BindEmitter(context, EmitLibraryCleanupProc),
-                       BindEmitter(context, EmitLibraryExitHook), false, true);
+      run.settings.isLibrary = true;
+      InstrumentUnit(run, path, lines, TInstrumentKind::kMainBlock);
       break;
   }
 }
@@ -200,8 +214,8 @@ TEST_P(EngineGolden, MatchesExpectedAndCompiles) {
   const TGoldenCase& golden = GetParam();
   const std::string caseDir = kGoldenDir + golden.name + "/";
   test::TempDir workspace;
-  test::TestContext context;
-  context.m_profileRules = CaseRules(caseDir);
+  TEngineRun context;
+  context.settings.profileRules = CaseRules(caseDir);
   std::map<std::string, StringList> inputs, results;
   for (const auto& entry : fs::directory_iterator(caseDir + "in")) {
     const std::string file = entry.path().filename().string();
@@ -214,14 +228,14 @@ TEST_P(EngineGolden, MatchesExpectedAndCompiles) {
     results[file] = std::move(prepared);
     CheckGolden(caseDir + "expected/" + file, results[file]);
   }
-  CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.m_slRoutineNames));
-  if (!context.m_profileRules.empty())
-    CheckGolden(caseDir + "expected/unprofiled.txt", context.m_slUnprofiledRoutines);
+  CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.routines.names));
+  if (!context.settings.profileRules.empty())
+    CheckGolden(caseDir + "expected/unprofiled.txt", context.routines.unprofiled);
   else
-    EXPECT_TRUE(context.m_slUnprofiledRoutines.empty());
-  if (golden.doesNotCompile.empty()) CheckProbeNumbers(results, context.m_slRoutineNames);
-  EXPECT_FALSE(context.m_bProfileFailed);
-  EXPECT_TRUE(context.m_messages.empty());
+    EXPECT_TRUE(context.routines.unprofiled.empty());
+  if (golden.doesNotCompile.empty()) CheckProbeNumbers(results, context.routines.names);
+  EXPECT_FALSE(context.nestingError);
+  EXPECT_FALSE(context.failed) << context.message;
 
   test::TempDir prepared, original;
   const test::TRunResult compiled = CompileAll(prepared.Path(), results);
@@ -254,21 +268,17 @@ TEST(Engine, UnbalancedEndIsReportedAndSaved) {
   const std::string caseDir = kGoldenDir + "unbalanced_end/";
   test::TempDir workspace;
   const std::string path = workspace / "UnitBad.pas";
-  test::TestContext context;
+  TEngineRun context;
   StringList lines = LoadStringList(caseDir + "in/UnitBad.pas");
   Instrument(context, path, lines);
 
-  EXPECT_TRUE(context.m_bProfileFailed);
-  EXPECT_TRUE(context.m_messages.empty());
-  EXPECT_EQ(context.m_iCloseCount, 0);
+  EXPECT_TRUE(context.nestingError);
+  EXPECT_FALSE(context.failed);
   EXPECT_EQ(test::ReadFile(path), JoinLines(lines));
   CheckGolden(caseDir + "expected/UnitBad.pas", lines);
-  CheckGolden(caseDir + "expected/worklog.txt", context.m_slLog);
-  CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.m_slRoutineNames));
-  if (!context.m_profileRules.empty())
-    CheckGolden(caseDir + "expected/unprofiled.txt", context.m_slUnprofiledRoutines);
-  else
-    EXPECT_TRUE(context.m_slUnprofiledRoutines.empty());
+  CheckGolden(caseDir + "expected/worklog.txt", context.reporter.m_slLog);
+  CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.routines.names));
+  EXPECT_TRUE(context.routines.unprofiled.empty());
 }
 
 TEST(Engine, NestingErrorSaveFailures) {
@@ -282,24 +292,22 @@ TEST(Engine, NestingErrorSaveFailures) {
       {"/proc/version", "The specified file is marked as read-only or there is insufficent disk space to copy files."},
   };
   for (const Row& row : rows) {
-    test::TestContext context;
+    TEngineRun context;
     StringList lines{"unit U;", "end", ";", "x"};
     InstrumentUnit(context, row.fileName, lines);
-    EXPECT_TRUE(context.m_bProfileFailed);
+    EXPECT_TRUE(context.nestingError);
     EXPECT_EQ(lines, (StringList{"unit U;", "!!! Quorvex - Block Nesting Error !!!", "end", ";", "x"}));
-    ASSERT_EQ(context.m_messages.size(), 1u) << row.fileName;
-    EXPECT_EQ(context.m_messages[0].text, row.message);
-    EXPECT_EQ(context.m_messages[0].caption, "Quorvex for Delphi");
-    EXPECT_EQ(context.m_messages[0].flags, 48);
-    EXPECT_EQ(context.m_iCloseCount, 1);
+    EXPECT_TRUE(context.failed) << row.fileName;
+    EXPECT_EQ(context.message, row.message);
+    EXPECT_EQ(context.flags, 48);
   }
 }
 
 /// Runs a unit pass that meets a nesting error; the log lines between the dump markers.
-StringList DumpedHistory(test::TestContext& context, StringList lines) {
+StringList DumpedHistory(TEngineRun& context, StringList lines) {
   test::TempDir workspace;
   InstrumentUnit(context, workspace / "U.pas", lines);
-  const StringList& log = context.m_slLog;
+  const StringList& log = context.reporter.m_slLog;
   const auto from = std::find(log.begin(), log.end(), "*** Offending source follows ***");
   const auto to = std::find(log.begin(), log.end(), "*** End source dump ***");
   return from < to ? StringList(from + 1, to) : StringList{};
@@ -309,7 +317,7 @@ TEST(Engine, HistoryKeepsTwentyLinesAtTopLevelHeaders) {
   StringList lines{"unit U;"};
   for (int k = 1; k <= 30; ++k) lines.push_back("x" + std::to_string(k) + " := 1;");
   lines.insert(lines.end(), {"procedure A;", "end", ";", "y"});
-  test::TestContext context;
+  TEngineRun context;
   const StringList history = DumpedHistory(context, lines);
   ASSERT_EQ(history.size(), 21u);
   EXPECT_EQ(history.front(), "{ P: 0  N: 0 } x12 := 1;");
@@ -323,7 +331,7 @@ TEST(Engine, HistoryKeepsFirstAndLast250Lines) {
   StringList lines{"unit U;", "procedure Decl;"};
   for (int k = 1; k <= 600; ++k) lines.push_back("x" + std::to_string(k) + " := 1;");
   lines.insert(lines.end(), {"procedure C;", "end", ";", "y"});
-  test::TestContext context;
+  TEngineRun context;
   const StringList history = DumpedHistory(context, lines);
   ASSERT_EQ(history.size(), 508u);
   EXPECT_EQ(history[0], "{ P: 0  N: 0 } procedure Decl;");
@@ -333,7 +341,7 @@ TEST(Engine, HistoryKeepsFirstAndLast250Lines) {
   EXPECT_EQ(history[257], "{ P: 1  N: 0 } x352 := 1;");
   EXPECT_EQ(history[506], "{ P: 1  N: 0 } procedure C;");
   EXPECT_EQ(history[507], "{ P: 2  N: 0 } end");
-  EXPECT_EQ(context.m_slLog.front(), "Block nesting error discovered in U.pas around line 603");
+  EXPECT_EQ(context.reporter.m_slLog.front(), "Block nesting error discovered in U.pas around line 603");
 }
 
 TEST(Engine, ProgressEveryFiftyLinesAndCancel) {
@@ -341,23 +349,37 @@ TEST(Engine, ProgressEveryFiftyLinesAndCancel) {
   for (int k = 0; k < 120; ++k) source.push_back("  ");  // emptied when examined
   source.push_back("end.");
   for (bool cancel : {false, true}) {
-    test::TestContext context;
-    context.m_onProcessMessages = [&context, cancel] {
-      if (cancel && context.m_iProcessMessagesCount == 2) context.m_bCancelled = true;
+    TEngineRun context;
+    test::TestReporter& reporter = context.reporter;
+    reporter.m_onProcessMessages = [&reporter, cancel] {
+      if (cancel && reporter.m_iProcessMessagesCount == 2) reporter.m_bCancelled = true;
     };
     StringList lines = source;
     InstrumentUnit(context, "/ws/U.pas", lines);
     const StringList labels = cancel ? StringList{"U.pas, 0 lines", "U.pas, 50 lines"}
                                      : StringList{"U.pas, 0 lines", "U.pas, 50 lines", "U.pas, 100 lines"};
-    EXPECT_EQ(context.m_slLabels, labels);
-    EXPECT_EQ(context.m_iProcessMessagesCount, static_cast<int>(labels.size()));
+    EXPECT_EQ(reporter.m_slLabels, labels);
+    EXPECT_EQ(reporter.m_iProcessMessagesCount, static_cast<int>(labels.size()));
     const auto emptied = std::count(lines.begin(), lines.end(), "");
     EXPECT_EQ(emptied, cancel ? 50 : 120);
   }
 }
 
+TEST(Engine, ATypeThatNeverClosesFailsThePass) {
+  for (const StringList& source : {StringList{"unit U;", "type TR =", "record", "X: Integer;", "begin"},
+                                   StringList{"unit U;", "type TFoo =", "class", "(TObject)", "X: Integer;"}}) {
+    TEngineRun context;
+    StringList lines = source;
+    InstrumentUnit(context, "/ws/U.pas", lines);
+    EXPECT_TRUE(context.failed) << source[2];
+    EXPECT_EQ(context.message, "End statement not found in type definition");
+    EXPECT_EQ(context.flags, 48);
+    EXPECT_FALSE(context.nestingError);
+  }
+}
+
 TEST(Engine, DepthCountsOncePerLine) {
-  test::TestContext context;
+  TEngineRun context;
   StringList lines{"unit U;", "procedure A;", "begin try", "x;", "end", ";", "end.", ""};
   InstrumentUnit(context, "U.pas", lines);
   EXPECT_EQ(lines, (StringList{"unit U;", "procedure A;", "begin try", "try; Profiler.EnterProc(0);", "x;",
@@ -366,20 +388,20 @@ TEST(Engine, DepthCountsOncePerLine) {
 
 TEST(Engine, EndWithPeriodEndsThePassOnlyWhenMainBlocksAreInstrumented) {
   for (bool mainBlock : {true, false}) {
-    test::TestContext context;
-    context.m_slRoutineNames = {"Earlier.a", "Earlier.b"};  // numbers run on
+    TEngineRun context;
+    context.routines.names = {"Earlier.a", "Earlier.b"};  // numbers run on
     StringList lines{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "end", ";", ""};
-    InstrumentUnit(context, "U.pas", lines, mainBlock);
+    InstrumentUnit(context, "U.pas", lines, mainBlock ? TInstrumentKind::kUnit : TInstrumentKind::kRoutines);
     if (mainBlock) {
       EXPECT_EQ(lines, (StringList{"unit U;", "begin", "try; Profiler.EnterProc(2);",
                                    "finally; Profiler.ExitProc(2); end;", "end.", "procedure A;", "begin", "x;",
                                    "end", ";", ""}));
-      EXPECT_EQ(context.m_slRoutineNames, (StringList{"Earlier.a", "Earlier.b", "U.initialization"}));
+      EXPECT_EQ(context.routines.names, (StringList{"Earlier.a", "Earlier.b", "U.initialization"}));
     } else {
       // "end." is no end here: the main block stays open, and A, met inside it, is numbered
       // but not probed.
       EXPECT_EQ(lines, (StringList{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "end", ";", ""}));
-      EXPECT_EQ(context.m_slRoutineNames, (StringList{"Earlier.a", "Earlier.b", "A"}));
+      EXPECT_EQ(context.routines.names, (StringList{"Earlier.a", "Earlier.b", "A"}));
     }
   }
 }

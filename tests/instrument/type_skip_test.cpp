@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "instrument/lexical.h"
-#include "support/test_context.h"
 
 namespace qv {
 namespace {
@@ -43,12 +42,10 @@ TEST(TypeSkip, RecordSkipMovesToTheClosingLine) {
        1, 9},
   };
   for (const Row& row : rows) {
-    test::TestContext context;
     const TSourceLines lines(row.lines);
     int i = row.start;
-    EXPECT_TRUE(SkipRecordType(context, lines, i)) << row.what;
+    EXPECT_TRUE(SkipRecordType(lines, i)) << row.what;
     EXPECT_EQ(i, row.closing) << row.what;
-    EXPECT_TRUE(context.m_messages.empty()) << row.what;
   }
 }
 
@@ -102,36 +99,27 @@ TEST(TypeSkip, ClassSkip) {
                                         "X: Integer;", "end", ";"}, 1, kContinue, 1},
   };
   for (const Row& row : rows) {
-    test::TestContext context;
     const TSourceLines lines(row.lines);
     int i = row.start;
     const std::string n = NormalizeLine(row.lines[static_cast<size_t>(row.start)]);
-    EXPECT_EQ(SkipClassType(context, lines, n, i), row.result) << row.what;
+    EXPECT_EQ(SkipClassType(lines, n, i), row.result) << row.what;
     EXPECT_EQ(i, row.after) << row.what;
-    EXPECT_TRUE(context.m_messages.empty()) << row.what;
   }
 }
 
-TEST(TypeSkip, NoClosingLineStopsWithTheMessage) {
+TEST(TypeSkip, NoClosingLineEndsThePass) {
   const std::vector<StringList> cases{
       {"TR =", "record", "X: Integer;", "begin"},
       {"TFoo =", "class", "(TObject)", "X: Integer;"},
   };
   for (const StringList& source : cases) {
-    test::TestContext context;
     const TSourceLines lines(source);
     int i = 1;
     if (source[1] == "record") {
-      EXPECT_FALSE(SkipRecordType(context, lines, i));
+      EXPECT_FALSE(SkipRecordType(lines, i));
     } else {
-      EXPECT_EQ(SkipClassType(context, lines, NormalizeLine(source[1]), i), TClassSkip::kEndPass);
+      EXPECT_EQ(SkipClassType(lines, NormalizeLine(source[1]), i), TClassSkip::kEndPass);
     }
-    ASSERT_EQ(context.m_messages.size(), 1u);
-    EXPECT_EQ(context.m_messages[0].text, "End statement not found in type definition");
-    EXPECT_EQ(context.m_messages[0].caption, "Quorvex for Delphi");
-    EXPECT_EQ(context.m_messages[0].flags, 48);
-    EXPECT_EQ(context.m_iCloseCount, 1);
-    EXPECT_FALSE(context.m_bProfileFailed);
   }
 }
 

@@ -71,7 +71,7 @@ TEST_F(RegistrationUnit, SmallUnitsLineForLine) {
         "    Profiler.bCallerTreeProfile := True;", "    Register0000;", "end;", "", "end."}},
   };
   for (const auto& c : cases) {
-    m_prep.m_slRoutineNames = c.routines;
+    m_prep.m_routines.names = c.routines;
     m_prep.m_strRuntimeUnit = c.runtimeUnit;
     m_choices.m_cbShowBreakdown = c.breakdown;
     m_prep.WriteRegistrationUnit();
@@ -81,8 +81,8 @@ TEST_F(RegistrationUnit, SmallUnitsLineForLine) {
 }
 
 TEST_F(RegistrationUnit, HandsOverHowManyRoutinesTheRulesLeftOut) {
-  m_prep.m_slRoutineNames = {"Main"};
-  m_prep.m_slUnprofiledRoutines = {"NextRandom", "TStore.Add"};
+  m_prep.m_routines.names = {"Main"};
+  m_prep.m_routines.unprofiled = {"NextRandom", "TStore.Add"};
   m_choices.m_cbShowBreakdown = true;
   m_prep.WriteRegistrationUnit();
   EXPECT_EQ(UnitText(), Lines(With(kHead, {"procedure Register0000;", "begin", "    Profiler.iRegisterProc(0, 'Main');",
@@ -125,7 +125,7 @@ TEST_F(RegistrationUnit, ChunksOfAThousand) {
       {12001, false, nullptr},
   };
   for (const auto& c : cases) {
-    m_prep.m_slRoutineNames.assign(c.routines, "R");
+    m_prep.m_routines.names.assign(c.routines, "R");
     m_choices.m_cbShowBreakdown = c.breakdown;
     m_prep.WriteRegistrationUnit();
     const std::string outline = Outline(UnitText());

@@ -22,7 +22,7 @@
 #include "instrument/engine.h"
 #include "instrument/prepass.h"
 #include "support/temp_dir.h"
-#include "support/test_context.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -172,50 +172,51 @@ class RobustnessTest : public ::testing::Test {
 
   /// Every text pass in the order a preparation runs them, on one input.
   void RunPasses(const std::string& text, TGenerator& generator) {
-    test::TestContext context;
-    context.m_strProjectDir = m_dir.Path();
-    context.m_strWorkspaceDir = m_dir.Path();
-    context.m_b32Bit = generator.Below(2) == 0;
+    TUnitLocator locator;
+    locator.projectDir = m_dir.Path();
+    locator.workspaceDir = m_dir.Path();
+    locator.is32Bit = generator.Below(2) == 0;
+    test::TestReporter reporter;
     if (generator.Below(8) == 0) {
       const int cancelAt = 1 + generator.Below(3);
-      context.m_onProcessMessages = [&context, cancelAt] {
-        context.m_bCancelled = context.m_iProcessMessagesCount >= cancelAt;
+      reporter.m_onProcessMessages = [&reporter, cancelAt] {
+        reporter.m_bCancelled = reporter.m_iProcessMessagesCount >= cancelAt;
       };
     }
     const StringList original = SplitLines(text);
 
     StringList lines = original;
-    StripComments(context, lines);
+    StripComments(reporter, lines);
 
     lines = original;
     static const char* const kDefines[] = {";;", ";a;", ";a;b;debug;", ""};
     try {
-      PreprocessLines(context, lines, m_dir / "Unit1.pas", kDefines[generator.Below(4)], generator.Below(6) == 0);
-    } catch (const EIncludeError&) {
+      PreprocessLines(locator, reporter, lines, m_dir / "Unit1.pas", kDefines[generator.Below(4)],
+                      generator.Below(6) == 0);
+    } catch (const EIncludeError& e) {
       // The preparation of the file ends here; the later passes still get what is left.
+      const std::string message = e.what();
+      m_bSawCircularInclude |= message.find("within itself") != std::string::npos;
+      m_bSawFailedInclude |= message.find("could not be opened") != std::string::npos;
     }
 
     StringList units;
     StringList project = lines;
-    ReadProjectUses(context, project, units);
-    AddRuntimeUnitToProjectUses(context, project);
-    AddRuntimeUnitToUses(context, lines);
+    ReadProjectUses(locator, reporter, project, units);
+    AddRuntimeUnitToProjectUses("QVCPU32", project);
+    AddRuntimeUnitToUses("QVCPU32", lines);
 
     SplitBlockKeywords(lines);
     StringList library = lines;
     const std::string fileName = m_dir / "Out.pas";
-    InstrumentSource(context, fileName, lines, 0, BindEmitter(context, EmitEnterProbe),
-                     BindEmitter(context, EmitExitProbe), true, false);
-    InstrumentSource(context, fileName, lines, 0, BindEmitter(context, EmitMainTry),
-                     BindEmitter(context, EmitMainEpilogue), false, true);
-    InstrumentSource(context, fileName, library, 0, BindEmitter(context, EmitLibraryCleanupProc),
-                     BindEmitter(context, EmitLibraryExitHook), false, true);
+    TRoutineTable names;
+    TInstrumentSettings settings = test::TestInstrumentSettings();
+    InstrumentSource(settings, reporter, names, fileName, lines, TInstrumentKind::kRoutines);
+    InstrumentSource(settings, reporter, names, fileName, lines, TInstrumentKind::kMainBlock);
+    settings.isLibrary = true;
+    InstrumentSource(settings, reporter, names, fileName, library, TInstrumentKind::kMainBlock);
 
-    for (const auto& message : context.m_messages) {
-      m_bSawCircularInclude |= message.text.find("within itself") != std::string::npos;
-      m_bSawFailedInclude |= message.text.find("could not be opened") != std::string::npos;
-    }
-    for (const auto& line : context.m_slLog) {
+    for (const auto& line : reporter.m_slLog) {
       m_bSawInclude |= StartsWith(line, "   Included ");
       m_bSawNestingError |= StartsWith(line, "Block nesting error");
     }

@@ -1,10 +1,11 @@
+#include "directives/unit_locator.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "preparation/preparation.h"
-#include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
+#include "support/test_reporter.h"
 
 namespace qv {
 namespace {
@@ -14,21 +15,18 @@ using test::WriteFile;
 
 class UnitLocation : public ::testing::Test {
  protected:
-  UnitLocation() : m_env(m_root / "Quorvex.Ini"), m_prep(m_host, m_choices, m_env, m_root / "bin/") {
+  UnitLocation() {
     for (const char* f : {"Proj/Unit1.pas", "Proj/My.Unit", "Proj/UNIT5.PAS", "Proj/Sub/Unit3.pas", "Lib/Unit2.pas",
                           "Lib/Unit2", "Lib/inc.inc", "A/Unit6.pas", "B/Unit4.pas", "B/Unit6.pas"})
       WriteFile(m_root / f, f);
-    m_prep.m_strProjectDir = m_proj;
+    m_locator.projectDir = m_proj;
   }
   /// The root directory without its final separator: what one leading ".." climbs to.
   std::string Parent() const { return ExcludeTrailingSeparator(m_root.Path()); }
 
   TempDir m_root;
   const std::string m_proj = m_root / "Proj/";
-  test::ScriptedWizardHost m_host;
-  TWizardChoices m_choices;
-  TEnvironment m_env;
-  TPreparation m_prep;
+  TUnitLocator m_locator;
 };
 
 TEST_F(UnitLocation, LocateBesideTheReferenceInTheProjectOrAlongTheSearchPath) {
@@ -52,8 +50,8 @@ TEST_F(UnitLocation, LocateBesideTheReferenceInTheProjectOrAlongTheSearchPath) {
       {"Unit7", m_proj, ".pas", "..\\A;..\\B", ""},
   };
   for (const auto& c : cases) {
-    m_prep.m_strSearchPath = c.searchPath;
-    EXPECT_EQ(m_prep.LocateSourceFile(c.name, c.reference, c.ext), c.expected) << c.name << " / " << c.searchPath;
+    m_locator.searchPath = c.searchPath;
+    EXPECT_EQ(m_locator.LocateSourceFile(c.name, c.reference, c.ext), c.expected) << c.name << " / " << c.searchPath;
   }
 }
 
@@ -69,7 +67,7 @@ TEST_F(UnitLocation, FindOnSearchPathTakesRelativeEntriesFromTheProjectDirectory
       {"Unit2.pas", Parent() + "\\Lib", m_root / "Lib/Unit2.pas"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(m_prep.FindOnSearchPath(c.fileName, c.searchPath), c.expected) << c.fileName << " / " << c.searchPath;
+    EXPECT_EQ(m_locator.FindOnSearchPath(c.fileName, c.searchPath), c.expected) << c.fileName << " / " << c.searchPath;
 }
 
 TEST_F(UnitLocation, FileFoundMatchesFilesDirectoriesAndWildcards) {
@@ -81,12 +79,12 @@ TEST_F(UnitLocation, FileFoundMatchesFilesDirectoriesAndWildcards) {
       {m_proj + "Unit?.PAS", true}, {m_proj + "*.dcu", false},    {m_root / "Lib", true},
       {m_proj + "Sub\\", false},    {m_proj + "Nope.pas", false}, {"D:\\Proj\\Unit1.pas", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(m_prep.FileFound(c.name), c.found) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(FileFound(c.name), c.found) << c.name;
 }
 
 TEST_F(UnitLocation, AliasesResolveIgnoringCaseAndLogTheirLine) {
-  TPreparation::ParseUnitAliases("WinTypes=Windows;WinProcs=WINDOWS", m_prep.m_slAliasNames,
-                                 m_prep.m_slAliasTargets);
+  m_locator.aliasNames = {"WinTypes", "WinProcs"};
+  m_locator.aliasTargets = {"Windows", "WINDOWS"};
   struct Case {
     std::string unit, expected, logLine;
   } cases[] = {
@@ -96,20 +94,16 @@ TEST_F(UnitLocation, AliasesResolveIgnoringCaseAndLogTheirLine) {
       {"Win", "Win", ""},
   };
   for (const auto& c : cases) {
-    const size_t before = m_prep.m_slWorkLog.Lines().size();
-    EXPECT_EQ(m_prep.ResolveUnitAlias(c.unit), c.expected) << c.unit;
-    const StringList& lines = m_prep.m_slWorkLog.Lines();
-    EXPECT_EQ(lines.size(), before + (c.logLine.empty() ? 0 : 1)) << c.unit;
-    if (!c.logLine.empty() && lines.size() > before) {
-      EXPECT_EQ(lines.back(), c.logLine);
-    }
+    test::TestReporter reporter;
+    EXPECT_EQ(m_locator.ResolveUnitAlias(c.unit, reporter), c.expected) << c.unit;
+    EXPECT_EQ(reporter.m_slLog, c.logLine.empty() ? StringList{} : StringList{c.logLine}) << c.unit;
   }
 }
 
 TEST_F(UnitLocation, ShortFileNameIsThePathItselfAndTouchesNothing) {
   const std::string before = test::TreeSnapshot(m_root.Path());
   for (const std::string& path : {m_proj + "Unit1.pas", m_root / "Long Directory Name/Not Yet.pas", m_proj})
-    EXPECT_EQ(m_prep.ShortFileName(path), path);
+    EXPECT_EQ(ShortPathName(path), path);
   EXPECT_EQ(test::TreeSnapshot(m_root.Path()), before);
 }
 
