@@ -6,6 +6,7 @@
 
 #include "directives/comments.h"
 #include "directives/directive_lines.h"
+#include "directives/if_expression.h"
 #include "instrument/lexical.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -13,6 +14,8 @@
 #include "shell/wizard_host.h"
 
 namespace qv {
+
+static std::optional<std::string> DirectiveText(std::string_view line);
 
 namespace {
 
@@ -137,20 +140,26 @@ struct TLevel {
   bool live;
   bool enclosingLive;
   bool decided;  ///< a carried block whose condition is known here
+  bool taken;    ///< decided, and a branch before this one is the compiler's
 };
 
-/// The condition of a carried block, when the state known here decides it: $IFOPT by the
-/// switch state; an $IF expression is left to the compiler.
-std::optional<bool> CarriedCondition(const std::string& name, const std::string& line, const std::string&,
+/// The condition of a carried block's branch, when the state known here decides it: $IFOPT by
+/// the switch state, an $IF or $ELSEIF expression by the define list.
+std::optional<bool> CarriedCondition(const std::string& name, const std::string& line, const std::string& defines,
                                      const TSwitchState& switches) {
   std::string argument;
   if (name == "ifopt" && MatchDirective(name, line, argument)) return switches.Holds(argument);
+  if (name == "if" || name == "elseif") {
+    std::string expression = CopyFrom(DirectiveText(line).value_or(""), Length(name) + 1);
+    if (EndsWith(expression, "}")) expression.pop_back();
+    return EvaluateIfExpression(expression, defines);
+  }
   return std::nullopt;
 }
 
 void ResolveLevels(TResolution& resolution, std::string& defines, TSwitchState& switches, bool active,
                    bool enclosingActive) {
-  std::vector<TLevel> levels{{active, enclosingActive, false, true, true, false}};
+  std::vector<TLevel> levels{{active, enclosingActive, false, true, true, false, false}};
   while (resolution.HasLine()) {
     TLevel& level = levels.back();
     const std::string& line = resolution.Current();
@@ -180,15 +189,29 @@ void ResolveLevels(TResolution& resolution, std::string& defines, TSwitchState& 
       MatchDirective(name, line, argument);
       resolution.Remove();
       const bool condition = IsSymbolDefined(argument, defines) == (name == "ifdef");
-      levels.push_back({condition && level.active, level.active, false, level.live, level.live, false});
+      levels.push_back({condition && level.active, level.active, false, level.live, level.live, false, false});
     } else if (name == "ifopt" || name == "if") {
       const std::optional<bool> condition = CarriedCondition(name, line, defines, switches);
       const TLevel carried{level.active, level.active, true, level.live && condition.value_or(true), level.live,
-                           condition.has_value()};
+                           condition.has_value(), condition.value_or(false)};
       resolution.KeepIf(level.active);
       levels.push_back(carried);
+    } else if (level.carried && name == "elseif") {
+      // Its branch is the compiler's when no earlier one is and its own condition holds.
+      const std::optional<bool> condition =
+          level.decided && !level.taken ? CarriedCondition(name, line, defines, switches) : std::nullopt;
+      if (level.decided && level.taken) {
+        level.live = false;
+      } else if (condition) {
+        level.live = level.enclosingLive && *condition;
+        level.taken = *condition;
+      } else {
+        level.decided = false;
+        level.live = level.enclosingLive;
+      }
+      resolution.KeepIf(level.active);
     } else if (level.carried && name == "else") {
-      if (level.decided) level.live = level.enclosingLive && !level.live;
+      if (level.decided) level.live = level.enclosingLive && !level.taken;
       resolution.KeepIf(level.active);
     } else if (level.carried && (name == "endif" || name == "ifend")) {
       resolution.KeepIf(level.active);

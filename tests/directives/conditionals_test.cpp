@@ -186,7 +186,7 @@ TEST(SwitchStateTest, DefaultsThenOptionFileThenDirectives) {
   }
 }
 
-TEST(SwitchStateTest, DecidesTheDefinesOfAnIfoptBlock) {
+TEST(SwitchStateTest, DecidesTheDefinesOfACarriedBlock) {
   struct TCase {
     const char* name;
     StringList lines;
@@ -207,15 +207,37 @@ TEST(SwitchStateTest, DecidesTheDefinesOfAnIfoptBlock) {
         "{$ENDIF}"},
        {"b;"}},
       {"InsideIfdefNotTaken", {"{$IFDEF NONE}", "{$IFOPT R-}", "{$DEFINE A}", "{$ENDIF}", "{$ENDIF}"}, {}, false},
-      // A switch the state does not know: both branches count, as for an $IF.
+      // A switch the state does not know: both branches count.
       {"UnknownSwitch", {"{$IFOPT Z+}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"a;", "b;"}},
+      // An $IF expression over the define list (C defined, D not).
+      {"IfTaken", {"{$IF defined(C) and not defined(D)}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$IFEND}"},
+       {"a;"}},
+      {"IfNotTaken", {"{$IF defined(D)}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}", "{$ENDIF}"}, {"b;"}},
+      {"IfUndefInBranchNotTaken", {"{$DEFINE A}", "{$IF not defined(C)}", "{$UNDEF A}", "{$IFEND}"}, {"a;"}},
+      {"IfUnknownTerm", {"{$IF defined(C) and (FPC_FULLVERSION > 30000)}", "{$DEFINE A}", "{$ELSE}", "{$DEFINE B}",
+                         "{$IFEND}"},
+       {"a;", "b;"}},
+      {"ElseIfTaken",
+       {"{$IF defined(D)}", "{$DEFINE A}", "{$ELSEIF defined(C)}", "{$DEFINE B}", "{$ELSE}", "{$DEFINE A}",
+        "{$IFEND}"},
+       {"b;"}},
+      {"ElseIfAfterATakenBranch",
+       {"{$IF defined(C)}", "{$DEFINE A}", "{$ELSEIF defined(C)}", "{$DEFINE B}", "{$ELSE}", "{$DEFINE B}",
+        "{$IFEND}"},
+       {"a;"}},
+      {"ElseIfUnknown",
+       {"{$IF defined(D)}", "{$DEFINE A}", "{$ELSEIF Declared(Foo)}", "{$DEFINE B}", "{$ELSE}", "{$UNDEF C}",
+        "{$DEFINE A}", "{$IFEND}"},
+       {"a;", "b;"}},
+      {"IfInsideIfoptNotTaken", {"{$IFOPT R+}", "{$IF defined(C)}", "{$DEFINE A}", "{$IFEND}", "{$ENDIF}"}, {}},
+      {"IfoptInsideIfNotTaken", {"{$IF defined(D)}", "{$IFOPT R-}", "{$DEFINE A}", "{$ENDIF}", "{$IFEND}"}, {}},
   };
   for (const TCase& c : cases) {
     test::TestReporter reporter;
     StringList lines = c.lines;
     lines.insert(lines.end(), probe.begin(), probe.end());
-    PreprocessLines(TUnitLocator{}, reporter, lines, "/nowhere/Unit1.pas", ";;", false, TSwitchState::Defaults(true));
-    StringList expected = c.carried ? c.lines : StringList{};  // $IFOPT blocks are carried unchanged
+    PreprocessLines(TUnitLocator{}, reporter, lines, "/nowhere/Unit1.pas", ";c;", false, TSwitchState::Defaults(true));
+    StringList expected = c.carried ? c.lines : StringList{};  // $IFOPT and $IF blocks are carried unchanged
     expected.insert(expected.end(), c.kept.begin(), c.kept.end());
     EXPECT_EQ(lines, expected) << c.name;
   }

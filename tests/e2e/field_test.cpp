@@ -151,6 +151,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Portable.dpr",
      .hits = {{"AddOne", 5}, {"PointerBits", 1}, {"TWorker.Execute", 1}},
      .symbols = "fpc"},
+    {.dir = "if_defines", .project = "Levels.dpr", .hits = {{"Level", 3}, {"Run", 1}}},
     {.dir = "threads", .project = "Workers.dpr", .hits = {{"Square", 20}, {"TSummer.Create", 2}, {"TSummer.Execute", 2}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "interface_first_line",
