@@ -8,7 +8,11 @@ TUnitLocator TPreparation::Locator() const {
 }
 
 TUnitPassSettings TPreparation::UnitPassSettings() const {
-  TUnitPassSettings settings{Locator(), m_strConditionals, m_strCompilerSwitches, m_strRuntimeUnit, {}};
+  TUnitPassSettings settings;
+  settings.locator = Locator();
+  settings.conditionals = m_strConditionals;
+  settings.compilerSwitches = m_strCompilerSwitches;
+  settings.runtimeUnit = m_strRuntimeUnit;
   TResultsCall& call = settings.instrument.resultsCall;
   call.file = m_b32Bit ? m_choices.m_cboOutputFile.text : ShortPathName(m_choices.m_cboOutputFile.text);
   call.sortMode = m_choices.m_cboSortMode;
