@@ -20,6 +20,7 @@
 #include "platform/qt_text.h"
 #include "platform/strings.h"
 #include "preparation/choices.h"
+#include "e2e/profiling_support.h"
 #include "support/fpc.h"
 #include "wizard/rich_string_grid.h"
 #include "wizard_fixture.h"
@@ -791,34 +792,59 @@ TEST_F(WizardTest, WholeRoadFromTheIntroductionToTheIde) {
   EXPECT_EQ(Rows(next->m_rsgSupportFiles), StringList{m_temp / "project/Notes.txt"});
 }
 
-// Rules given to the batch runner are remembered with the project; the wizard's next run
-// honours them, with its step 2 as it always is, and keeps them.
-TEST_F(WizardTest, TheProjectsRulesHoldInTheWizardsRun) {
+// The example profiled by the batch runner with --exclude NextRandom, then in the wizard's
+// next run, compiled and run by the IDE stand-in: the other routines share the whole time.
+TEST_F(WizardTest, TheExampleWithoutNextRandomInTheWizardsNextRun) {
+  if (std::string(QUORVEX_FPC).empty()) GTEST_SKIP() << "no Free Pascal compiler";
   InstallIdeStandIn();
-  const std::string project = CopyFixtureProject();
-  m_environment.WriteString(project, "ProfileRule0", "exclude Twice");
-  m_environment.WriteString(project, "ProfileRule1", "");
-  auto wizard = MakeWizard();
-  TProfilerWizard& w = *wizard;
-  WalkTo(w, kStep4, project, m_temp / "results.txt");
-  ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text;
+  const std::string projectDir = m_temp / "ShapeStats/";
+  CopyTree(std::string(QUORVEX_TEST_DATA_DIR) + "/../../examples/ShapeStats", projectDir);
+  const std::string project = projectDir + "ShapeStats.dpr";
+  const std::string results = m_temp / "shapes.txt";
+  const std::string batchDir = m_temp / "batch/";
+  CopyFileTo(std::string(QUORVEX_BIN_DIR) + "/quorvex-prepare", batchDir + "quorvex-prepare");
+  chmod((batchDir + "quorvex-prepare").c_str(), 0755);
+  // The compiled Free Pascal run-time instead of the stand-in Delphi unit file.
+  DeleteFileAt(m_strProgramDir + "QVCPU32.dcu");
+  for (const std::string& dir : {batchDir, m_strProgramDir})
+    for (const auto& f : RuntimeUnitFiles("QVCPU32")) CopyFileTo(f, dir + ExtractFileName(f));
 
+  // The batch runner keeps its settings where this wizard reads them.
+  const TRunResult batch = RunProgram({"/usr/bin/env", "XDG_CONFIG_HOME=" + m_temp.Path(), batchDir + "quorvex-prepare",
+                                       "-2", "--output", results, "--overwrite", "--exclude", "NextRandom", project},
+                                      projectDir);
+  ASSERT_EQ(batch.exitCode, 0) << batch.output;
+  ASSERT_NE(ReadFile(m_strSettingsFile).find("ProfileRule0=exclude NextRandom"), std::string::npos);
+
+  auto wizard = MakeWizard();
+  WalkTo(*wizard, kStep4, project, results);
+  ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text;
   const std::string workspace = m_strProgramDir + "QVTemp/";
   const std::string registration = ReadFile(workspace + "QVFNLST.pas");
-  EXPECT_NE(registration.find("'Greet'"), std::string::npos) << registration;
-  EXPECT_EQ(registration.find("Twice"), std::string::npos) << registration;
+  EXPECT_EQ(registration.find("NextRandom"), std::string::npos);
   EXPECT_NE(registration.find("Profiler.iUnprofiledRoutines := 1;"), std::string::npos) << registration;
-  EXPECT_NE(WorkLog().find("\r\nProfile rule: exclude Twice\r\n"), std::string::npos);
-  if (!std::string(QUORVEX_FPC).empty()) {
-    const TRunResult compiled = CompileWithFpc(workspace + "Project1.dpr", {TestRuntimeUnitDir()});
-    EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
-  }
+  EXPECT_NE(WorkLog().find("\r\nProfile rule: exclude NextRandom\r\n"), std::string::npos);
 
-  Click(w.m_cmdForward);
+  const TRunResult ran = RunProgram({"/usr/bin/env", std::string("FPC=") + QUORVEX_FPC,
+                                     std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", "ShapeStats.dpr"},
+                                    workspace);
+  const std::string log = ReadFile(workspace + "ShapeStats.log");
+  ASSERT_NE(log.find("Program exit code 0."), std::string::npos) << log << ran.output;
+  const auto dumps = ParseResultsFile(ReadFile(results));
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0].Row("NextRandom"), nullptr);
+  EXPECT_EQ(dumps[0].unprofiled, 1);
+  ASSERT_NE(dumps[0].Row("EstimateCircleArea"), nullptr);
+  EXPECT_EQ(dumps[0].Row("EstimateCircleArea")->hits, 2);
+  double shares = 0;
+  for (const TResultRow& row : dumps[0].rows) shares += row.share;
+  EXPECT_NEAR(shares, 100.0, 0.5);
+
+  // The wizard's step 2 has no place for them, and its close keeps them.
+  Click(wizard->m_cmdForward);
   wizard.reset();
-  EXPECT_NE(ReadFile(m_strSettingsFile).find("ProfileRule0=exclude Twice\r\nProfileRule1=\r\n"),
-            std::string::npos)
-      << ReadFile(m_strSettingsFile);
+  EXPECT_NE(ReadFile(m_strSettingsFile).find("ProfileRule0=exclude NextRandom\r\nProfileRule1=\r\n"),
+            std::string::npos);
 }
 
 TEST_F(WizardTest, CancelDuringThePreparationStopsItAndEndsTheWizard) {
