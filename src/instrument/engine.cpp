@@ -88,6 +88,20 @@ bool DeclaresNoBody(const std::string& normalizedLine) {
 
 /// Numbers the routine whose body begins; false when the project's rules leave it out, which
 /// then stays as written: no number and no probes, its time its caller's.
+/// True when the code before line i ends in a word that a statement must follow (while Busy
+/// do end): an empty statement stands there, and what is inserted before the end would take
+/// its place, as the loop's body or the branch. A ";" in front keeps the meaning.
+bool EndsAwaitingStatement(const TSourceLines& lines, int i) {
+  for (int k = i - 1; k >= 0; --k) {
+    const std::string n = NormalizeLine(lines[static_cast<size_t>(k)]);
+    if (n.empty()) continue;  // a blank line or a directive
+    for (std::string_view word : {" do ", " then ", " else "})
+      if (EndsWith(n, word)) return true;
+    return false;
+  }
+  return false;
+}
+
 bool TInstrumentPass::Number(TProcedureDescriptor& d) {
   d.AwaitingBegin = false;
   if (!ProfilesRoutine(m_settings.profileRules, m_strUnitName, d.Name)) {
@@ -163,6 +177,7 @@ void TInstrumentPass::CloseBlock(int& i) {
   if (m_iDepth == 1) {
     // The exit probe goes only where an entry probe was put, so the pair always matches.
     if (m_bBlockProbed && EmitConditionHolds(t)) {
+      if (EndsAwaitingStatement(m_lines, i)) m_lines.Insert(i++, ";");
       const int count = m_lines.Count();
       m_onCloseBlock(m_settings, t, m_fileName, m_lines, i);
       i += m_lines.Count() - count;

@@ -124,6 +124,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .hits = {{"FormatCell", 6}, {"Line", 3}, {"Percent", 1}, {"Totals", 1}}},
     {.dir = "no_heading", .project = "Quick.dpr", .hits = {{"Sort", 5}}},
     {.dir = "same_line_header", .project = "Busy.dpr", .hits = {{"Twice", 3}, {"Work", 6}}},  // after uses ...;
+    {.dir = "empty_statement", .project = "Idle.dpr", .hits = {{"Check", 2}, {"Poll", 3}, {"Wait", 1}}},
     {.dir = "no_heading_directives", .project = "Tally.dpr", .hits = {{"Bump", 2}}},
     // An exit procedure that sees ErrorCode 201 after a range error, which an exception would hide.
     {.dir = "range_error", .project = "Bounds.dpr", .hits = {{"Store", 4}}, .exitCode = 6},

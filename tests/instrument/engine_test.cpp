@@ -406,5 +406,38 @@ TEST(Engine, EndWithPeriodEndsThePassOnlyWhenMainBlocksAreInstrumented) {
   }
 }
 
+TEST(Engine, AnEmptyLastStatementKeepsItsPlaceBeforeWhatIsInsertedAtTheEnd) {
+  // The next code line after the one awaiting a statement, once every pass of its kind has run.
+  struct TCase {
+    std::string path;
+    StringList lines;
+    std::string awaiting;
+  };
+  const std::vector<TCase> cases{
+      {"U.pas", {"unit U;", "procedure A;", "begin", "while Busy do", "end;", ""}, "while Busy do"},
+      {"U.pas", {"unit U;", "procedure A;", "begin", "if X then", "else", "", "end;", ""}, "else"},
+      {"P.dpr", {"program P;", "begin", "while Busy do", "end.", ""}, "while Busy do"},
+      {"P.dpr", {"program P;", "begin", "if Done then", "{$R+}", "end.", ""}, "if Done then"},
+      {"L.dpr", {"library L;", "begin", "while Busy do", "end.", ""}, "while Busy do"},
+  };
+  for (const TCase& c : cases) {
+    TEngineRun context;
+    StringList lines = c.lines;
+    Instrument(context, c.path, lines);
+    auto at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return Trim(l) == c.awaiting; });
+    ASSERT_NE(at, lines.end()) << c.awaiting << "\n" << LinesText(lines);
+    at = std::find_if(at + 1, lines.end(), [](const std::string& l) { return !IsBlank(l) && l[0] != '{'; });
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(*at, ";") << c.path << ": " << c.awaiting;
+  }
+  // Where a statement ends the block, nothing is added.
+  TEngineRun context;
+  StringList lines{"unit U;", "procedure A;", "begin", "x := 1", "end;", ""};
+  Instrument(context, "U.pas", lines);
+  const auto probe = std::find(lines.begin(), lines.end(), "finally; Profiler.ExitProc(0); end;");
+  ASSERT_NE(probe, lines.end()) << LinesText(lines);
+  EXPECT_EQ(*(probe - 1), "x := 1");
+}
+
 }  // namespace
 }  // namespace qv
