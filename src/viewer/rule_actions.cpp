@@ -4,6 +4,7 @@
 
 #include "instrument/header.h"
 #include "instrument/profile_rules.h"
+#include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "platform/strings.h"
 #include "preparation/choices.h"
@@ -44,7 +45,10 @@ void ChangeRules(TResultsViewer& viewer, const TEnvironment& env, const TSelecte
 }  // namespace
 
 std::string UnitOfRoutine(const std::string& name, const std::string& sourceFile) {
-  if (!sourceFile.empty()) return UnitStem(sourceFile);
+  // A routine in an include file belongs to the unit that includes it, which the map does
+  // not say: an include rule for the include file's name would take nothing in.
+  const std::string ext = LowerCase(ExtractFileExt(sourceFile));
+  if (ext == ".pas" || ext == ".dpr") return UnitStem(sourceFile);
   for (const char* section : {".initialization", ".finalization"})
     if (EndsWith(name, section) && Length(name) > Length(section)) return Copy(name, 1, Length(name) - Length(section));
   return {};

@@ -17,8 +17,9 @@ inline constexpr const char* kOnlyUnitCaption = "Profile only this &unit";
 /// project's remembered choices.
 void AddProfileRuleActions(TResultsViewer& viewer, const TEnvironment& env);
 
-/// The unit a selected routine belongs to: by its source file from the routine map, or by
-/// its name for a unit's initialization or finalization; empty when it is not known.
+/// The unit a selected routine belongs to: by its source file from the routine map (a unit or
+/// project file), or by its name for a unit's initialization or finalization; empty when it
+/// is not known.
 std::string UnitOfRoutine(const std::string& name, const std::string& sourceFile);
 
 }  // namespace qv

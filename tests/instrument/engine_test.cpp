@@ -194,6 +194,7 @@ const std::vector<TGoldenCase> kGoldenCases{
     // rules.txt leaves routines out: no probes and no numbers, but the Halt inside one still
     // writes the results, and a nested routine it holds is probed on its own.
     {"profile_rules", "", {{}}},
+    {"library_rules", "", {}},  // every routine left out: the library still writes its results
 };
 
 /// The rules of a case's rules.txt, one rule text a line; none when there is no such file.

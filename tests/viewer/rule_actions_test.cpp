@@ -119,7 +119,8 @@ TEST_F(RuleActionsTest, AProjectNoRecentEntryNamesIsLeftAlone) {
 
 TEST(RuleActions, TheUnitOfARoutine) {
   EXPECT_EQ(UnitOfRoutine("TShape.Area", "/p/Shapes.pas"), "Shapes");
-  EXPECT_EQ(UnitOfRoutine("Main", "/p/Prog.dpr"), "Prog");
+  EXPECT_EQ(UnitOfRoutine("Main", "/p/Prog.DPR"), "Prog");
+  EXPECT_EQ(UnitOfRoutine("Helper", "/p/Helpers.inc"), "");  // which unit includes it is not known
   EXPECT_EQ(UnitOfRoutine("Shapes.initialization", ""), "Shapes");
   EXPECT_EQ(UnitOfRoutine("Shapes.finalization", ""), "Shapes");
   EXPECT_EQ(UnitOfRoutine(".initialization", ""), "");
