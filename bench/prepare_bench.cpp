@@ -91,21 +91,21 @@ TRunFigures Prepare(const std::string& programDir, const std::string& project, c
   choices.m_cboSortMode = 2;
   choices.m_cbShowBreakdown = true;
   TPreparation preparation(host, choices, environment, programDir);
-  preparation.m_slWorkLog.Start(programDir + "WorkLog.txt");
-  preparation.m_bPreparationStarted = true;
+  preparation.WorkLog().Start(programDir + "WorkLog.txt");
+  preparation.MarkPreparationStarted();
 
   const double cpuStart = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   preparation.PrepareProject();
   f.seconds = Seconds(std::chrono::steady_clock::now() - start);
   f.cpuSeconds = CpuSeconds() - cpuStart;
-  preparation.m_slWorkLog.Stop();
+  preparation.WorkLog().Stop();
 
   if (!host.m_messages.empty()) f.failure = host.m_messages[0].text;
   else if (preparation.WizardClosed()) f.failure = "the wizard was closed";
-  else if (preparation.m_bProfileFailed) f.failure = "a source could not be instrumented";
-  f.logLines = static_cast<long long>(preparation.m_slWorkLog.Lines().size());
-  f.routines = static_cast<long long>(preparation.m_routines.names.size());
+  else if (preparation.ProfileFailed()) f.failure = "a source could not be instrumented";
+  f.logLines = static_cast<long long>(preparation.WorkLog().Lines().size());
+  f.routines = static_cast<long long>(preparation.State().m_routines.names.size());
   return f;
 }
 

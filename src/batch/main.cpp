@@ -60,25 +60,25 @@ bool ChoicesAccepted(TPreparation& preparation, bool needsDestination) {
 
 /// The preparation and, when asked, the IDE start; the exit status.
 int Prepare(TPreparation& preparation, BatchHost& host, bool startIde) {
-  preparation.m_bPreparationStarted = true;
+  preparation.MarkPreparationStarted();
   preparation.PrepareProject();
-  if (preparation.m_bCancelled || preparation.WizardClosed()) return kExitStopped;
-  if (preparation.m_bProfileFailed) {
+  if (preparation.Cancelled() || preparation.WizardClosed()) return kExitStopped;
+  if (preparation.ProfileFailed()) {
     preparation.ShowUserMessage(kProfileFailedMessage, kMessageCaption, kMbIconWarning);
     preparation.CloseWizard();
     return kExitStopped;
   }
   if (!startIde) return kExitPrepared;
   host.ProcessMessages();  // a Ctrl-C before Finish cancels
-  if (preparation.m_bCancelled) return kExitStopped;
+  if (preparation.Cancelled()) return kExitStopped;
   preparation.StartDelphi();
   return preparation.WizardClosed() ? kExitStopped : kExitPrepared;
 }
 
 /// Every routine the preparation numbered, with its unit, marked when the rules leave it out.
 void PrintRoutineList(const TPreparation& preparation, const TProfileRules& rules) {
-  const StringList& names = preparation.m_routines.names;
-  const StringList& units = preparation.m_slRoutineUnits;
+  const StringList& names = preparation.State().m_routines.names;
+  const StringList& units = preparation.State().m_slRoutineUnits;
   int width = 0;
   for (const std::string& unit : units) width = std::max(width, Length(unit));
   for (size_t k = 0; k < names.size() && k < units.size(); ++k) {
@@ -104,8 +104,8 @@ int Run(int argc, char** argv) {
   TWizardChoices choices;
   const std::string programDir = ProgramDirectory();
   TPreparation preparation(host, choices, Environment, programDir);
-  preparation.m_symbolSource = options->symbols;
-  TWorkLog& log = preparation.m_slWorkLog;
+  preparation.SetSymbolSource(options->symbols);
+  TWorkLog& log = preparation.WorkLog();
   log.Start(ProgramFilePath("WorkLog.txt"));
   log.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");
   log.WriteWorkLog("");
@@ -124,7 +124,7 @@ int Run(int argc, char** argv) {
 
   host.m_onCancel = [&] {
     preparation.CloseWizard();
-    preparation.m_bCancelled = true;
+    preparation.Cancel();
     host.SetFileLabel("Cancelled...", true);
     preparation.WriteWorkLog("User cancelled...");
   };
@@ -143,7 +143,7 @@ int Run(int argc, char** argv) {
   host.EndProgress();
   choices.m_profileRules = rules;
   // A listing leaves the project's choices as they were.
-  SaveSettings(Environment, choices, programDir, preparation.m_bPreparationStarted && !options->listRoutines);
+  SaveSettings(Environment, choices, programDir, preparation.State().m_bPreparationStarted && !options->listRoutines);
   log.WriteWorkLog("");
   log.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
   log.WriteWorkLog("");

@@ -23,14 +23,9 @@ bool IsLibraryProject(const StringList& lines);
 /// A support file is copied only from below the project directory (which ends in a separator).
 bool SupportFileInProject(const std::string& path, const std::string& projectDir);
 
-class TPreparation : public TReporter {
- public:
-  /// programDir is the directory beside which the workspace, the run-time unit and the log lie.
-  TPreparation(WizardHost& host, TWizardChoices& choices, const TEnvironment& environment,
-               std::string programDir);
-  ~TPreparation() override;
-
-  // --- The preparation state, in declaration order.
+/// The preparation's state from stage to stage, in declaration order. Only the preparation
+/// changes it; the front ends read it through TPreparation::State().
+struct TPreparationState {
   std::string m_strProjectDir;
   std::string m_strWorkspaceDir;
   std::string m_strDelphiBinDir;
@@ -65,6 +60,32 @@ class TPreparation : public TReporter {
   StringList m_slPredefinedSymbols;
   /// The unit of each entry of m_routines.names, as the rules name it.
   StringList m_slRoutineUnits;
+};
+
+namespace test {
+struct TPreparationAccess;
+}  // namespace test
+
+class TPreparation : public TReporter, private TPreparationState {
+ public:
+  /// programDir is the directory beside which the workspace, the run-time unit and the log lie.
+  TPreparation(WizardHost& host, TWizardChoices& choices, const TEnvironment& environment,
+               std::string programDir);
+  ~TPreparation() override;
+
+  const TPreparationState& State() const { return *this; }
+  TWorkLog& WorkLog() { return m_slWorkLog; }
+  /// A new run of the wizard: nothing prepared, nothing failed or cancelled.
+  void ResetRun();
+  /// Cancel was pressed: every stage stops at its next test.
+  void Cancel() { m_bCancelled = true; }
+  /// Next on step 3 was pressed: the choices are remembered for the project from now on.
+  void MarkPreparationStarted() { m_bPreparationStarted = true; }
+  /// The command line asked to go on to the preparation at once.
+  void SetAutoAdvance() { m_bAutoAdvance = true; }
+  bool ProfileFailed() const { return m_bProfileFailed; }
+  /// Where the symbols the compiler defines by itself are to come from.
+  void SetSymbolSource(TSymbolSource source) { m_symbolSource = source; }
 
   // --- Work log and messages.
   void WriteWorkLog(const std::string& line) override;
@@ -149,6 +170,9 @@ class TPreparation : public TReporter {
   const TEnvironment& Settings() const { return m_environment; }
 
  private:
+  // White-box tests of single stages set the state those start from.
+  friend struct test::TPreparationAccess;
+
   WizardHost& m_host;
   TWizardChoices& m_choices;
   const TEnvironment& m_environment;

@@ -14,6 +14,17 @@ TPreparation::TPreparation(WizardHost& host, TWizardChoices& choices, const TEnv
 
 TPreparation::~TPreparation() = default;
 
+void TPreparation::ResetRun() {
+  m_bProfileFailed = false;
+  m_bCancelled = false;
+  m_routines = {};
+  m_slAliasNames.clear();
+  m_slAliasTargets.clear();
+  m_strWorkspaceDir.clear();
+  m_bPreparationStarted = false;
+  m_bAutoAdvance = false;
+}
+
 void TPreparation::WriteWorkLog(const std::string& line) { m_slWorkLog.WriteWorkLog(line); }
 
 int TPreparation::ShowUserMessage(const std::string& text, const std::string& caption, int flags) {

@@ -375,9 +375,8 @@ void TProfilerWizard::CreateControls() {
 // --- Creation and destruction.
 
 void TProfilerWizard::FormCreate() {
-  m_prep.m_bProfileFailed = false;
-  m_prep.m_bCancelled = false;
-  m_prep.m_slWorkLog.Start(m_prep.ProgramFilePath("WorkLog.txt"));
+  m_prep.ResetRun();
+  m_prep.WorkLog().Start(m_prep.ProgramFilePath("WorkLog.txt"));
   m_prep.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");
   m_prep.WriteWorkLog("");
 
@@ -408,28 +407,18 @@ void TProfilerWizard::FormCreate() {
   ShowIntroductionPage();
   StackPages();
 
-  m_prep.m_routines = {};
-  m_prep.m_slAliasNames.clear();
-  m_prep.m_slAliasTargets.clear();
-  m_prep.m_strWorkspaceDir.clear();
-  m_prep.m_bPreparationStarted = false;
-  m_prep.m_bAutoAdvance = false;
-
   ParseCommandLine();
   m_prep.WriteWorkLog("");
-  if (m_prep.m_bAutoAdvance) m_cmdForwardClick();
+  if (m_prep.State().m_bAutoAdvance) m_cmdForwardClick();
 }
 
 void TProfilerWizard::FormDestroy() {
   if (m_bDestroyed) return;
   m_bDestroyed = true;
-  m_prep.m_routines = {};
   m_prep.WriteWorkLog("");
   m_prep.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
   m_prep.WriteWorkLog("");
-  m_prep.m_slWorkLog.Stop();
-  m_prep.m_slAliasNames.clear();
-  m_prep.m_slAliasTargets.clear();
+  m_prep.WorkLog().Stop();
 }
 
 void TProfilerWizard::FormClose() {
@@ -438,7 +427,7 @@ void TProfilerWizard::FormClose() {
   m_environment.WriteString(keys::kInstall, keys::kRootDir, m_prep.ProgramDir());
   m_environment.WriteString(keys::kDefaults, keys::kFormLeft, IntToStr(x()));
   m_environment.WriteString(keys::kDefaults, keys::kFormTop, IntToStr(y()));
-  if (m_prep.m_bPreparationStarted) SaveProjectSettings(m_environment, m_choices);
+  if (m_prep.State().m_bPreparationStarted) SaveProjectSettings(m_environment, m_choices);
 }
 
 void TProfilerWizard::FormActivate() { m_cmdForward->setFocus(Qt::ActiveWindowFocusReason); }
@@ -465,7 +454,7 @@ void TProfilerWizard::ParseCommandLine() {
     if (parameter.empty()) continue;  // an empty argument names nothing
     if (parameter[0] != '-') {
       SetProjectText(ChangeFileExt(parameter, ".dpr"));
-      m_prep.m_bAutoAdvance = true;
+      m_prep.SetAutoAdvance();
       continue;
     }
     const std::string lowered = LowerCase(parameter);
@@ -555,7 +544,7 @@ void TProfilerWizard::UpdateWizardButtons() {
 void TProfilerWizard::m_cmdForwardClick() {
   const int page = VisiblePage();
   if (page == kStep3) {
-    m_prep.m_bPreparationStarted = true;
+    m_prep.MarkPreparationStarted();
     m_cmdBack->setEnabled(false);
     m_cmdForward->setEnabled(false);
     m_cmdHelp->setEnabled(false);
@@ -569,7 +558,7 @@ void TProfilerWizard::m_cmdForwardClick() {
     ShowChoices();
 
     ForEachControl(this, [this](QWidget* control) { SetDefaultCursor(control); });
-    if (m_prep.m_bProfileFailed) {
+    if (m_prep.ProfileFailed()) {
       m_prep.ShowUserMessage(kProfileFailedMessage, kMessageCaption, kMbIconWarning);
       m_prep.CloseWizard();
     }
@@ -637,7 +626,7 @@ void TProfilerWizard::m_cmdBackClick() {
 
 void TProfilerWizard::m_cmdCancelClick() {
   m_prep.CloseWizard();
-  m_prep.m_bCancelled = true;
+  m_prep.Cancel();
   m_cmdCancel->setEnabled(false);
   SetHourglassCursor(m_cmdCancel);
   m_lblFileName->setText("Cancelled...");

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "preparation/preparation.h"
+#include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
 
@@ -73,9 +74,9 @@ bool OwnerWritable(const std::string& path) {
 class Copying : public ::testing::Test {
  protected:
   Copying() : m_env(m_program / "Quorvex.Ini"), m_prep(m_host, m_choices, m_env, m_program.Path()) {
-    m_prep.m_strProjectDir = m_user / "proj/";
-    m_prep.m_strWorkspaceDir = m_program / "QVTemp";  // as just created: no final separator
-    m_prep.m_strRuntimeUnit = "QVCPU32";
+    test::StateOf(m_prep).m_strProjectDir = m_user / "proj/";
+    test::StateOf(m_prep).m_strWorkspaceDir = m_program / "QVTemp";  // as just created: no final separator
+    test::StateOf(m_prep).m_strRuntimeUnit = "QVCPU32";
     fs::create_directories(m_program / "QVTemp");
     fs::create_directories(m_user / "proj");
   }
@@ -107,8 +108,8 @@ TEST_F(Copying, ProjectFilesOfTheEightKindsOnly) {
   fs::create_symlink(m_user / "proj/nowhere", m_user / "proj/Dangling.dfm");
   const std::string before = TreeSnapshot(m_user.Path());
 
-  ASSERT_TRUE(m_prep.CopyProjectFiles(m_prep.m_strProjectDir, "*.*"));
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines(), (StringList{"Skipped " + m_user / "proj/Dangling.dfm: not a regular file",
+  ASSERT_TRUE(m_prep.CopyProjectFiles(test::StateOf(m_prep).m_strProjectDir, "*.*"));
+  EXPECT_EQ(m_prep.WorkLog().Lines(), (StringList{"Skipped " + m_user / "proj/Dangling.dfm: not a regular file",
                                                     "Skipped " + m_user / "proj/Pipe.pas: not a regular file",
                                                     "Skipped " + m_user / "proj/Zero.res: not a regular file"}));
   std::string expected;
@@ -126,7 +127,7 @@ TEST_F(Copying, ProjectFileThatIsAlreadyThereIsNotOverwritten) {
   WriteFile(m_user / "proj/UNIT1.PAS", "upper");
   WriteFile(m_user / "proj/Unit1.pas", "mixed");
   WriteFile(m_user / "proj/Zed.pas", "never reached");
-  EXPECT_FALSE(m_prep.CopyProjectFiles(m_prep.m_strProjectDir, "*.*"));
+  EXPECT_FALSE(m_prep.CopyProjectFiles(test::StateOf(m_prep).m_strProjectDir, "*.*"));
   EXPECT_EQ(Messages(), StringList{kReadOnlyMessage});
   EXPECT_EQ(m_host.m_messages[0].flags, kMbIconWarning);
   EXPECT_TRUE(m_prep.WizardClosed());
@@ -152,7 +153,7 @@ TEST_F(Copying, SupportFilesKeepTheirPlaceBelowTheProject) {
   ASSERT_TRUE(m_prep.CopySupportFiles());
   EXPECT_EQ(Workspace(), "b.txt\n1\nb\ndata/\n0\n\ndata/img/\n0\n\ndata/img/a.bmp\n1\na\n");
   EXPECT_TRUE(OwnerWritable(m_program / "QVTemp/b.txt"));
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines(),
+  EXPECT_EQ(m_prep.WorkLog().Lines(),
             (StringList{"Skipped support file " + m_user / "other/c.bmp" + ": it lies outside the project directory",
                         "Skipped support file " + proj + "data/../../escape.txt",
                         "Skipped support file " + proj + "./b.txt"}));
@@ -220,9 +221,9 @@ TEST_F(Copying, RuntimeUnitInEitherCompiledForm) {
     test::ScriptedWizardHost host;
     TWizardChoices choices;
     TPreparation prep(host, choices, m_env, program.Path());
-    prep.m_strRuntimeUnit = "QVCPU32";
-    prep.m_strProjectDir = m_user / "proj/";
-    prep.m_strWorkspaceDir = program / "QVTemp/";
+    test::StateOf(prep).m_strRuntimeUnit = "QVCPU32";
+    test::StateOf(prep).m_strProjectDir = m_user / "proj/";
+    test::StateOf(prep).m_strWorkspaceDir = program / "QVTemp/";
     fs::create_directories(program / "QVTemp");
     StringList units;
     // The project file is missing: a successful run-time copy ends at that message instead.

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "preparation/preparation.h"
+#include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +46,7 @@ class DelphiIde : public ::testing::Test {
  protected:
   DelphiIde() : m_env(m_program / "Quorvex.Ini"), m_prep(m_host, m_choices, m_env, m_program.Path()) {
     SetVersion(true);
-    m_prep.m_strProjectDir = m_project.Path();
+    test::StateOf(m_prep).m_strProjectDir = m_project.Path();
     m_choices.m_cboProjectName.text = m_project / "Project1.dpr";
     WriteFile(m_choices.m_cboProjectName.text, "program Project1;\r\nbegin\r\nend.\r\n");
   }
@@ -65,10 +66,10 @@ class DelphiIde : public ::testing::Test {
     }
   }
   void SetVersion(bool is32Bit) {
-    m_prep.m_b32Bit = is32Bit;
-    m_prep.m_strDelphiExe = is32Bit ? "DELPHI32.EXE" : "DELPHI.EXE";
-    m_prep.m_strDelphiName = is32Bit ? "Delphi 2.0" : "Delphi 1.0";
-    m_prep.m_strDelphiKey = is32Bit ? "Delphi20" : "Delphi10";
+    test::StateOf(m_prep).m_b32Bit = is32Bit;
+    test::StateOf(m_prep).m_strDelphiExe = is32Bit ? "DELPHI32.EXE" : "DELPHI.EXE";
+    test::StateOf(m_prep).m_strDelphiName = is32Bit ? "Delphi 2.0" : "Delphi 1.0";
+    test::StateOf(m_prep).m_strDelphiKey = is32Bit ? "Delphi20" : "Delphi10";
   }
   std::string Remembered(const char* key = "Delphi20BINDir") const {
     return ReadPrivateProfileString("Compile", key, "<none>", m_program / "Quorvex.Ini");
@@ -87,7 +88,7 @@ TEST_F(DelphiIde, RememberedDirectoryIsUsedWithoutAQuestion) {
   for (const std::string& stored : {m_delphi / "BIN/", m_delphi / "BIN"}) {
     m_env.WriteString("Compile", "Delphi20BINDir", stored);
     EXPECT_TRUE(m_prep.FindDelphiBinDir()) << stored;
-    EXPECT_EQ(m_prep.m_strDelphiBinDir, m_delphi / "BIN/");
+    EXPECT_EQ(test::StateOf(m_prep).m_strDelphiBinDir, m_delphi / "BIN/");
     EXPECT_EQ(Remembered(), m_delphi / "BIN/");
   }
   EXPECT_TRUE(m_host.m_messages.empty());
@@ -98,7 +99,7 @@ TEST_F(DelphiIde, SixteenBitDirectoryFromTheExpertOfDelphiIni) {
   WriteFile(m_delphi / "DELPHI/BIN/DELPHI.EXE", "");
   WriteFile(m_windows / "config/Delphi.ini", "[Experts]\r\nExptDemo=" + m_delphi / "DELPHI/BIN/EXPTDEMO.DLL\r\n");
   EXPECT_TRUE(m_prep.FindDelphiBinDir());
-  EXPECT_EQ(m_prep.m_strDelphiBinDir, m_delphi / "DELPHI/BIN/");
+  EXPECT_EQ(test::StateOf(m_prep).m_strDelphiBinDir, m_delphi / "DELPHI/BIN/");
   EXPECT_EQ(Remembered("Delphi10BINDir"), m_delphi / "DELPHI/BIN/");
 }
 
@@ -112,7 +113,7 @@ TEST_F(DelphiIde, ThirtyTwoBitDirectoryFromTheProgramThatOpensTheProject) {
   setenv("PATH", (bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str(), 1);
 
   EXPECT_TRUE(m_prep.FindDelphiBinDir());
-  EXPECT_EQ(m_prep.m_strDelphiBinDir, bin);
+  EXPECT_EQ(test::StateOf(m_prep).m_strDelphiBinDir, bin);
   EXPECT_EQ(Remembered(), bin);
   EXPECT_TRUE(m_host.m_messages.empty());
 }
@@ -164,9 +165,9 @@ TEST_F(DelphiIde, StartsTheIdeOnTheWorkspaceCopy) {
   for (const auto& c : cases) {
     TempDir delphi;
     SetVersion(c.is32Bit);
-    WriteRecordingIde(delphi / "BIN/" + m_prep.m_strDelphiExe);
-    m_prep.m_strDelphiBinDir = delphi / "BIN/";
-    m_prep.m_strWorkspaceDir = m_program / "QVTemp/";
+    WriteRecordingIde(delphi / "BIN/" + test::StateOf(m_prep).m_strDelphiExe);
+    test::StateOf(m_prep).m_strDelphiBinDir = delphi / "BIN/";
+    test::StateOf(m_prep).m_strWorkspaceDir = m_program / "QVTemp/";
     WriteFile(m_program / "QVTemp/" + c.projectName, "");
     m_choices.m_cboProjectName.text = m_project / c.projectName;
 
@@ -175,15 +176,15 @@ TEST_F(DelphiIde, StartsTheIdeOnTheWorkspaceCopy) {
     EXPECT_TRUE(m_host.m_messages.empty());
     EXPECT_FALSE(m_prep.WizardClosed());
   }
-  const StringList& log = m_prep.m_slWorkLog.Lines();
+  const StringList& log = m_prep.WorkLog().Lines();
   EXPECT_EQ(StringList(log.begin(), log.begin() + 2), (StringList{"", "Starting Delphi Environment..."}));
 }
 
 TEST_F(DelphiIde, FailedStartIsLoggedShownAndClosesTheWizard) {
-  m_prep.m_strDelphiBinDir = m_delphi / "BIN/";  // holds no IDE
-  m_prep.m_strWorkspaceDir = m_program.Path();
+  test::StateOf(m_prep).m_strDelphiBinDir = m_delphi / "BIN/";  // holds no IDE
+  test::StateOf(m_prep).m_strWorkspaceDir = m_program.Path();
   m_prep.StartDelphi();
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines(),
+  EXPECT_EQ(m_prep.WorkLog().Lines(),
             (StringList{"", "Starting Delphi Environment...", "Unable to start the Delphi 2.0 IDE.", "",
                         "*** User Message ***",
                         "Unable to start the Delphi 2.0 environment.\n\rPlease check your Delphi installation and "

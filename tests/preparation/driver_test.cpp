@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "preparation/preparation.h"
+#include "support/preparation_access.h"
 #include "support/fpc.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
@@ -60,7 +61,7 @@ struct PreparedFixture {
   /// never changed.
   void Prepare() {
     const std::string before = TreeSnapshot(m_user.Path());
-    m_prep.m_bPreparationStarted = true;
+    test::StateOf(m_prep).m_bPreparationStarted = true;
     m_prep.PrepareProject();
     SaveSettings(m_env, m_choices, m_program.Path(), true);
     EXPECT_EQ(TreeSnapshot(m_user.Path()), before) << "the user's project was written";
@@ -77,7 +78,7 @@ struct PreparedFixture {
     const std::string dir = kFixtures + m_fixture + "/" + expected + "/";
     std::map<std::string, std::string> actual;
     for (const auto& [name, bytes] : FilesBelow(m_program / "QVTemp")) actual["QVTemp/" + name] = Placeholders(bytes);
-    actual["WorkLog.txt"] = Placeholders(JoinLines(m_prep.m_slWorkLog.Lines()));
+    actual["WorkLog.txt"] = Placeholders(JoinLines(m_prep.WorkLog().Lines()));
     actual["Quorvex.Ini"] = Placeholders(ReadFile(m_program / "Quorvex.Ini"));
 
     if (std::getenv("QUORVEX_UPDATE_EXPECTED")) {
@@ -126,7 +127,7 @@ TEST_F(Preparation, ProgramWithUnitsFromThreePlaces) {
   Prepare();
   EXPECT_TRUE(m_host.m_messages.empty()) << Messages()[0];
   EXPECT_FALSE(m_prep.WizardClosed());
-  EXPECT_FALSE(m_prep.m_bProfileFailed);
+  EXPECT_FALSE(test::StateOf(m_prep).m_bProfileFailed);
   ExpectPrepared("expected");
 
   EXPECT_EQ(m_host.m_progress, (std::vector<int>{2, 5, 5, 36, 67, 100}));
@@ -136,7 +137,7 @@ TEST_F(Preparation, ProgramWithUnitsFromThreePlaces) {
   EXPECT_EQ(shown, (StringList{proj + "Project1.dpr", "Unit1.pas, Scanning...", "Unit2.pas, Scanning...",
                                "Unit3.pas, Scanning..."}));
   EXPECT_EQ(m_host.m_labels.back(), "");
-  EXPECT_EQ(m_prep.m_strTargetFile, proj + "Project1.EXE");
+  EXPECT_EQ(test::StateOf(m_prep).m_strTargetFile, proj + "Project1.EXE");
   EXPECT_EQ(m_choices.m_cboOutputFile.text, m_user / "out/results.txt");
 
   // The prepared copy compiles and behaves as the user's program does.
@@ -152,7 +153,7 @@ TEST_F(Preparation, ASecondRunGivesTheSameWorkspaceAsTheFirstIntoAFreshDirectory
   // Each run a preparation of its own, which holds the workspace until it is gone.
   auto run = [this] {
     TPreparation prep(m_host, m_choices, m_env, m_program.Path());
-    prep.m_bPreparationStarted = true;
+    test::StateOf(prep).m_bPreparationStarted = true;
     prep.PrepareProject();
     EXPECT_TRUE(m_host.m_messages.empty()) << Messages()[0];
     return FilesBelow(m_program / "QVTemp");
@@ -176,7 +177,7 @@ TEST_F(Preparation, LibraryGetsItsExitProcedureAndNoProbesInTheProjectFile) {
   UseFixture("library", "MathLib.dpr");
   Prepare();
   EXPECT_TRUE(m_host.m_messages.empty()) << Messages()[0];
-  EXPECT_EQ(m_prep.m_strTargetExt, ".DLL");
+  EXPECT_EQ(test::StateOf(m_prep).m_strTargetExt, ".DLL");
   ExpectPrepared("expected");
 }
 
@@ -189,7 +190,7 @@ TEST_F(Preparation, ByteOrderMarkStaysFirstBeforeTheBanner) {
   const std::string start = "\xEF\xBB\xBF{ --[ NOTE ]----------------------------------------- \r\n";
   EXPECT_EQ(prepared.substr(0, start.size()), start);
   EXPECT_EQ(prepared.find("\xEF\xBB\xBF", 1), std::string::npos);
-  EXPECT_EQ(m_prep.m_strTargetExt, ".EXE");
+  EXPECT_EQ(test::StateOf(m_prep).m_strTargetExt, ".EXE");
 }
 
 TEST_F(Preparation, FailuresStopWithTheirMessage) {
@@ -263,7 +264,7 @@ TEST_F(Preparation, FailuresStopWithTheirMessage) {
         EXPECT_EQ(m.flags, kMbIconWarning) << c.what;
       }
     }
-    if (::testing::Test::HasFailure()) ADD_FAILURE() << JoinLines(t.m_prep.m_slWorkLog.Lines());
+    if (::testing::Test::HasFailure()) ADD_FAILURE() << JoinLines(t.m_prep.WorkLog().Lines());
     for (const auto& f : c.inWorkspace) EXPECT_TRUE(t.InWorkspace(f)) << c.what << ": " << f;
     for (const auto& f : c.notInWorkspace) EXPECT_FALSE(t.InWorkspace(f)) << c.what << ": " << f;
   }
@@ -274,8 +275,8 @@ TEST_F(Preparation, CancelDuringTheUnitsLeavesTheProjectWithoutBanner) {
   m_host.m_onProcessMessages = [&] {
     // Cancel is pressed while the first unit is scanned.
     const auto& labels = m_host.m_labels;
-    if (!m_prep.m_bCancelled && std::find(labels.begin(), labels.end(), "Unit1.pas, Scanning...") != labels.end()) {
-      m_prep.m_bCancelled = true;
+    if (!test::StateOf(m_prep).m_bCancelled && std::find(labels.begin(), labels.end(), "Unit1.pas, Scanning...") != labels.end()) {
+      test::StateOf(m_prep).m_bCancelled = true;
       m_prep.CloseWizard();
     }
   };
@@ -297,7 +298,7 @@ TEST_F(Preparation, SourceThatCannotBeInstrumentedStillGetsTheBanner) {
   const std::string unit1 = m_user / "proj/Unit1.pas";
   WriteFile(unit1, ReplaceAll(ReadFile(unit1), "end;\r\n\r\nend.", "end;\r\nend;\r\n\r\nend."));
   Prepare();
-  EXPECT_TRUE(m_prep.m_bProfileFailed);
+  EXPECT_TRUE(test::StateOf(m_prep).m_bProfileFailed);
   EXPECT_FALSE(m_prep.WizardClosed());  // the wizard reports it
   EXPECT_TRUE(InWorkspace("Unit3.pas"));  // the remaining units are still scanned
   EXPECT_NE(ReadFile(m_program / "QVTemp/Project1.dpr").find("NOTE"), std::string::npos);

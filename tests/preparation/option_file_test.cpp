@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "preparation/preparation.h"
+#include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
 
@@ -16,8 +17,8 @@ using test::WriteFile;
 class OptionFile : public ::testing::Test {
  protected:
   OptionFile() : m_env(m_root / "Quorvex.Ini"), m_prep(m_host, m_choices, m_env, m_root / "bin/") {
-    m_prep.m_strProjectDir = m_proj;
-    m_prep.m_strWorkspaceDir = m_ws;
+    test::StateOf(m_prep).m_strProjectDir = m_proj;
+    test::StateOf(m_prep).m_strWorkspaceDir = m_ws;
     CreateDirectoryAt(m_root / "bin");
     CreateDirectoryAt(m_ws);
   }
@@ -36,36 +37,36 @@ TEST_F(OptionFile, ReadsTheKeysOfTheVersionsOptionFile) {
             "[Compiler]\r\nA=1\r\nq=0\r\nR= 1 \r\nZ=4\r\nB=x\r\nUnitAliases= WinTypes = Windows ; WinProcs=Windows;Junk \r\n"
             "[Directories]\r\nSearchPath= ..\\Lib;D:\\Common \r\nConditionals= DEBUG ;\t\v\fTRACE \r\n");
   WriteFile(m_proj + "Project1.opt", "[Directories]\r\nSearchPath=..\\Lib16\r\n");
-  m_prep.m_strSearchPath = "stale";
+  test::StateOf(m_prep).m_strSearchPath = "stale";
   m_prep.ReadOptionFile(m_proj + "Project1.dpr");
-  EXPECT_EQ(m_prep.m_strOptionFile, m_proj + "Project1.dof");
-  EXPECT_EQ(m_prep.m_strSearchPath, "..\\Lib;D:\\Common");
-  EXPECT_EQ(m_prep.m_strConditionals, "DEBUG;TRACE");
-  EXPECT_EQ(m_prep.m_strCompilerSwitches, "A+,Q-,R+");  // only the letters that say 0 or 1
-  EXPECT_EQ(m_prep.m_strUnitAliases, "WinTypes=Windows;WinProcs=Windows;Junk");
-  EXPECT_EQ(m_prep.m_slAliasNames, (StringList{"WinTypes", "WinProcs"}));
-  EXPECT_EQ(m_prep.m_slAliasTargets, (StringList{"Windows", "Windows"}));
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines(),
+  EXPECT_EQ(test::StateOf(m_prep).m_strOptionFile, m_proj + "Project1.dof");
+  EXPECT_EQ(test::StateOf(m_prep).m_strSearchPath, "..\\Lib;D:\\Common");
+  EXPECT_EQ(test::StateOf(m_prep).m_strConditionals, "DEBUG;TRACE");
+  EXPECT_EQ(test::StateOf(m_prep).m_strCompilerSwitches, "A+,Q-,R+");  // only the letters that say 0 or 1
+  EXPECT_EQ(test::StateOf(m_prep).m_strUnitAliases, "WinTypes=Windows;WinProcs=Windows;Junk");
+  EXPECT_EQ(test::StateOf(m_prep).m_slAliasNames, (StringList{"WinTypes", "WinProcs"}));
+  EXPECT_EQ(test::StateOf(m_prep).m_slAliasTargets, (StringList{"Windows", "Windows"}));
+  EXPECT_EQ(m_prep.WorkLog().Lines(),
             (StringList{"SearchPath=..\\Lib;D:\\Common", "UnitAliases=WinTypes=Windows;WinProcs=Windows;Junk",
                         "Conditionals=DEBUG;TRACE"}));
 
   TPreparation prep16(m_host, m_choices, m_env, m_root / "bin/");
-  prep16.m_b32Bit = false;
+  test::StateOf(prep16).m_b32Bit = false;
   prep16.ReadOptionFile(m_proj + "Project1.dpr");
-  EXPECT_EQ(prep16.m_strOptionFile, m_proj + "Project1.opt");
-  EXPECT_EQ(prep16.m_strSearchPath, "..\\Lib16");
-  EXPECT_EQ(prep16.m_strConditionals, "");
-  EXPECT_EQ(prep16.m_strCompilerSwitches, "");
+  EXPECT_EQ(test::StateOf(prep16).m_strOptionFile, m_proj + "Project1.opt");
+  EXPECT_EQ(test::StateOf(prep16).m_strSearchPath, "..\\Lib16");
+  EXPECT_EQ(test::StateOf(prep16).m_strConditionals, "");
+  EXPECT_EQ(test::StateOf(prep16).m_strCompilerSwitches, "");
 }
 
 TEST_F(OptionFile, MissingOptionFileLeavesEverythingEmpty) {
-  m_prep.m_strSearchPath = "stale";
+  test::StateOf(m_prep).m_strSearchPath = "stale";
   m_prep.ReadOptionFile(m_proj + "Project1.dpr");
-  EXPECT_EQ(m_prep.m_strOptionFile, m_proj + "Project1.dof");
-  EXPECT_EQ(m_prep.m_strSearchPath, "");
-  EXPECT_EQ(m_prep.m_strConditionals, "");
-  EXPECT_TRUE(m_prep.m_slAliasNames.empty());
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines(), StringList{"No option file was processed."});
+  EXPECT_EQ(test::StateOf(m_prep).m_strOptionFile, m_proj + "Project1.dof");
+  EXPECT_EQ(test::StateOf(m_prep).m_strSearchPath, "");
+  EXPECT_EQ(test::StateOf(m_prep).m_strConditionals, "");
+  EXPECT_TRUE(test::StateOf(m_prep).m_slAliasNames.empty());
+  EXPECT_EQ(m_prep.WorkLog().Lines(), StringList{"No option file was processed."});
 }
 
 TEST_F(OptionFile, AliasItemsAppendToBothListsInStep) {
@@ -100,23 +101,23 @@ TEST_F(OptionFile, SearchPathIsRewrittenWithWorkspaceAndProjectDirectory) {
       {"/P/proj/", "/p/proj/", "/P/proj/;" + m_ws + ";/p/proj/;"},
   };
   for (const auto& c : cases) {
-    m_prep.m_strProjectDir = c.projectDir;
-    m_prep.m_strSearchPath = c.searchPath;
-    m_prep.m_strOptionFile = c.projectDir + "Project1.dof";
+    test::StateOf(m_prep).m_strProjectDir = c.projectDir;
+    test::StateOf(m_prep).m_strSearchPath = c.searchPath;
+    test::StateOf(m_prep).m_strOptionFile = c.projectDir + "Project1.dof";
     m_prep.WriteOptionFile();
     EXPECT_EQ(ReadFile(m_ws + "Project1.dof"), "[Directories]\r\nSearchPath=" + c.expected + "\r\n") << c.searchPath;
     DeleteFileAt(m_ws + "Project1.dof");
   }
-  EXPECT_EQ(m_prep.m_slWorkLog.Lines().back(), "Writing modified option file.");
+  EXPECT_EQ(m_prep.WorkLog().Lines().back(), "Writing modified option file.");
 }
 
 TEST_F(OptionFile, OnlyTheSearchPathLineOfTheCopyChanges) {
   const std::string copy =
       "[Compiler]\r\nA=1\r\n\r\n[directories]\nOutputDir=out\nsearchpath=old\nConditionals=DEBUG\n[Linker]\r\nMapFile=0";
   WriteFile(m_ws + "Project1.opt", copy);
-  m_prep.m_b32Bit = false;
-  m_prep.m_strOptionFile = m_proj + "Project1.opt";
-  m_prep.m_strSearchPath = "..\\Lib";
+  test::StateOf(m_prep).m_b32Bit = false;
+  test::StateOf(m_prep).m_strOptionFile = m_proj + "Project1.opt";
+  test::StateOf(m_prep).m_strSearchPath = "..\\Lib";
   m_prep.WriteOptionFile();
   std::string expected = copy;
   expected.replace(expected.find("searchpath=old"), 14, "SearchPath=" + m_proj + "..\\Lib;" + m_ws + ";" + m_proj + ";");
@@ -125,8 +126,8 @@ TEST_F(OptionFile, OnlyTheSearchPathLineOfTheCopyChanges) {
 
 TEST_F(OptionFile, UnwritableCopyRaisesUnableToWrite) {
   WriteFile(m_root / "bin/NotADirectory", "a file where the workspace should be");
-  m_prep.m_strWorkspaceDir = m_root / "bin/NotADirectory";
-  m_prep.m_strOptionFile = m_proj + "Project1.dof";
+  test::StateOf(m_prep).m_strWorkspaceDir = m_root / "bin/NotADirectory";
+  test::StateOf(m_prep).m_strOptionFile = m_proj + "Project1.dof";
   try {
     m_prep.WriteOptionFile();
     ADD_FAILURE() << "no error raised";

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "preparation/preparation.h"
+#include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
 
@@ -17,10 +18,10 @@ using test::WriteFile;
 class RegistrationUnit : public ::testing::Test {
  protected:
   RegistrationUnit() : m_env(m_program / "Quorvex.Ini"), m_prep(m_host, m_choices, m_env, m_program.Path()) {
-    m_prep.m_strWorkspaceDir = m_program / "QVTemp/";
-    m_prep.m_strProjectDir = m_project.Path();
-    m_prep.m_strRuntimeUnit = "QVCPU32";
-    std::filesystem::create_directories(m_prep.m_strWorkspaceDir);
+    test::StateOf(m_prep).m_strWorkspaceDir = m_program / "QVTemp/";
+    test::StateOf(m_prep).m_strProjectDir = m_project.Path();
+    test::StateOf(m_prep).m_strRuntimeUnit = "QVCPU32";
+    std::filesystem::create_directories(test::StateOf(m_prep).m_strWorkspaceDir);
   }
   std::string UnitText() const { return ReadFile(m_program / "QVTemp/QVFNLST.pas"); }
 
@@ -71,8 +72,8 @@ TEST_F(RegistrationUnit, SmallUnitsLineForLine) {
         "    Profiler.bCallerTreeProfile := True;", "    Register0000;", "end;", "", "end."}},
   };
   for (const auto& c : cases) {
-    m_prep.m_routines.names = c.routines;
-    m_prep.m_strRuntimeUnit = c.runtimeUnit;
+    test::StateOf(m_prep).m_routines.names = c.routines;
+    test::StateOf(m_prep).m_strRuntimeUnit = c.runtimeUnit;
     m_choices.m_cbShowBreakdown = c.breakdown;
     m_prep.WriteRegistrationUnit();
     EXPECT_EQ(UnitText(), Lines(c.expected)) << c.what;
@@ -81,8 +82,8 @@ TEST_F(RegistrationUnit, SmallUnitsLineForLine) {
 }
 
 TEST_F(RegistrationUnit, HandsOverHowManyRoutinesTheRulesLeftOut) {
-  m_prep.m_routines.names = {"Main"};
-  m_prep.m_routines.unprofiled = {"NextRandom", "TStore.Add"};
+  test::StateOf(m_prep).m_routines.names = {"Main"};
+  test::StateOf(m_prep).m_routines.unprofiled = {"NextRandom", "TStore.Add"};
   m_choices.m_cbShowBreakdown = true;
   m_prep.WriteRegistrationUnit();
   EXPECT_EQ(UnitText(), Lines(With(kHead, {"procedure Register0000;", "begin", "    Profiler.iRegisterProc(0, 'Main');",
@@ -125,7 +126,7 @@ TEST_F(RegistrationUnit, ChunksOfAThousand) {
       {12001, false, nullptr},
   };
   for (const auto& c : cases) {
-    m_prep.m_routines.names.assign(c.routines, "R");
+    test::StateOf(m_prep).m_routines.names.assign(c.routines, "R");
     m_choices.m_cbShowBreakdown = c.breakdown;
     m_prep.WriteRegistrationUnit();
     const std::string outline = Outline(UnitText());
@@ -166,8 +167,8 @@ TEST_F(RegistrationUnit, NameConflictsInTheProjectDirectory) {
   for (const auto& c : cases) {
     TempDir project;
     for (const auto& f : c.files) WriteFile(project / f, "");
-    m_prep.m_strProjectDir = project.Path();
-    m_prep.m_strRuntimeUnit = c.runtimeUnit;
+    test::StateOf(m_prep).m_strProjectDir = project.Path();
+    test::StateOf(m_prep).m_strRuntimeUnit = c.runtimeUnit;
     m_host.m_messages.clear();
     EXPECT_EQ(m_prep.CheckNameConflicts(), !c.named.empty()) << c.files[0];
     if (c.named.empty()) {

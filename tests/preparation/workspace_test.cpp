@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "preparation/preparation.h"
+#include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
 
@@ -106,7 +107,7 @@ TEST_F(Workspace, FailuresShowTheirMessageAndCloseTheWizard) {
     EXPECT_EQ(host.m_messages[0].flags, kMbIconWarning);
     EXPECT_EQ(host.m_iCloseCount, 1);
     EXPECT_TRUE(prep.WizardClosed());
-    EXPECT_EQ(prep.m_slWorkLog.Lines(), (StringList{"", "*** User Message ***", expected}));
+    EXPECT_EQ(prep.WorkLog().Lines(), (StringList{"", "*** User Message ***", expected}));
   }
 }
 
@@ -151,7 +152,7 @@ TEST_F(Workspace, GuardedDeleteRefusesOutsidePathsAndEndsTheProgram) {
   for (const auto& path : cases) {
     EXPECT_EXIT(
         {
-          m_prep.m_slWorkLog.Start(logFile);
+          m_prep.WorkLog().Start(logFile);
           m_prep.GuardedDeletePath(path);
         },
         ::testing::ExitedWithCode(20), "")
@@ -177,10 +178,10 @@ TEST_F(Workspace, FilePathsInTheWorkspaceAndTheProjectDirectory) {
       {"Project1.dpr", "Project1.dpr"},
   };
   for (const std::string& ws : {std::string("/q/QVTemp"), std::string("/q/QVTemp/")}) {
-    m_prep.m_strWorkspaceDir = ws;
+    test::StateOf(m_prep).m_strWorkspaceDir = ws;
     for (const auto& c : workspaceCases) EXPECT_EQ(m_prep.WorkspaceFilePath(c.name), "/q/QVTemp/" + c.expected);
   }
-  m_prep.m_strProjectDir = "/p/proj/";
+  test::StateOf(m_prep).m_strProjectDir = "/p/proj/";
   struct Case2 {
     std::string name, expected;
   } sourceCases[] = {

@@ -868,7 +868,7 @@ TEST_F(WizardTest, CancelDuringThePreparationStopsItAndEndsTheWizard) {
 
   EXPECT_TRUE(w.Closed());
   EXPECT_FALSE(w.isVisible());
-  EXPECT_TRUE(w.Preparation().m_bCancelled);
+  EXPECT_TRUE(w.Preparation().Cancelled());
   EXPECT_FALSE(w.m_cmdCancel->isEnabled());
   EXPECT_NE(WorkLog().find("\r\nUser cancelled...\r\n"), std::string::npos);
   const std::string workspace = m_strProgramDir + "QVTemp/";
@@ -891,7 +891,7 @@ TEST_F(WizardTest, AFailedProfileIsReportedAndEndsTheWizard) {
   EXPECT_EQ(m_boxes.back().text, kProfileFailed);
   EXPECT_EQ(m_boxes.back().flags, 48);
   EXPECT_TRUE(wizard->Closed());
-  EXPECT_TRUE(wizard->Preparation().m_bProfileFailed);
+  EXPECT_TRUE(wizard->Preparation().ProfileFailed());
   const std::string workspace = m_strProgramDir + "QVTemp/";
   EXPECT_NE(ReadFile(workspace + "Unit1.pas").find("!!! Quorvex - Block Nesting Error !!!"), std::string::npos);
   EXPECT_FALSE(FileExistsAt(workspace + "QVFNLST.pas"));
