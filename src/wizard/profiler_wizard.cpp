@@ -449,11 +449,15 @@ void TProfilerWizard::ParseCommandLine() {
     m_prep.WriteWorkLog(line);
   }
 
+  int projectType = -1;  // a switch wins over the type remembered for the project, wherever it stands
   for (const auto& raw : m_parameters) {
     const std::string parameter = Trim(raw);
     if (parameter.empty()) continue;  // an empty argument names nothing
     if (parameter[0] != '-') {
       SetProjectText(ChangeFileExt(parameter, ".dpr"));
+      // The project's own choices, not those of the recent project shown before: pressing on
+      // must not write into another project's results file.
+      LoadProjectSettingsIntoControls();
       m_prep.SetAutoAdvance();
       continue;
     }
@@ -461,12 +465,13 @@ void TProfilerWizard::ParseCommandLine() {
     if (lowered == "-hide")
       setWindowState(windowState() | Qt::WindowMinimized);
     else if (lowered == "-1")
-      SelectItem(m_cboProjectType, 0);
+      projectType = 0;
     else if (lowered == "-2")
-      SelectItem(m_cboProjectType, 1);
+      projectType = 1;
     else
       m_prep.ShowUserMessage("Invalid command line switch: " + lowered, kMessageCaption, kMbIconWarning);
   }
+  if (projectType >= 0) SelectItem(m_cboProjectType, projectType);
 }
 
 // --- Pages and buttons.

@@ -485,17 +485,49 @@ TEST_F(WizardTest, LogOfARunThatIsClosedAtOnce) {
   EXPECT_EQ(lines[4], "");
 }
 
-TEST_F(WizardTest, CommandLineProjectKeepsTheChoicesOfTheFirstRecentProject) {
+TEST_F(WizardTest, CommandLineProjectShowsItsOwnRememberedChoices) {
   const std::string recent = CopyFixtureProject();
   m_environment.WriteString("Projects", "MRUFile1", recent);
   m_environment.WriteString(recent, "SortMode", "3");
-  m_environment.WriteString(recent, "ProjectType", "0");
+  m_environment.WriteString(recent, "ProjectType", "1");
+  m_environment.WriteString(recent, "OutputFile", m_temp / "recent-results.txt");
+  m_environment.WriteString(recent, "OverwriteFile", "1");
+  m_environment.WriteString(recent, "AppendToFile", "0");
   m_environment.WriteString("Other.dpr", "SortMode", "1");
+  m_environment.WriteString("Other.dpr", "ProjectType", "0");
+  m_environment.WriteString("Other.dpr", "OutputFile", m_temp / "other-results.txt");
+  m_environment.WriteString("Other.dpr", "UncalledFuncs", "1");
+  m_environment.WriteString("Other.dpr", "ShowBreakdown", "1");
+  m_environment.WriteString("Other.dpr", "SupportFile0", m_temp / "data.txt");
 
-  auto wizard = MakeWizard({"-2", "Other"});
-  EXPECT_EQ(Text(wizard->m_cboProjectName), "Other.dpr");
-  EXPECT_EQ(wizard->m_cboSortMode->currentIndex(), 3);
-  EXPECT_EQ(wizard->m_cboProjectType->currentIndex(), 1);
+  const struct {
+    std::vector<std::string> parameters;
+    int projectType;
+  } cases[] = {
+      {{"Other"}, 0},          // the type remembered for it
+      {{"-2", "Other"}, 1},    // a switch wins, before the project or after it
+      {{"Other", "-2"}, 1},
+      {{"-1", "Other", "-2"}, 1},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.parameters.front() + " ... " + c.parameters.back();
+    auto wizard = MakeWizard(c.parameters);
+    EXPECT_EQ(Text(wizard->m_cboProjectName), "Other.dpr") << label;
+    EXPECT_EQ(wizard->m_cboProjectType->currentIndex(), c.projectType) << label;
+    EXPECT_EQ(wizard->m_cboSortMode->currentIndex(), 1) << label;
+    EXPECT_EQ(Text(wizard->m_cboOutputFile), m_temp / "other-results.txt") << label;
+    EXPECT_TRUE(wizard->m_rbAppendToFile->isChecked()) << label;
+    EXPECT_FALSE(wizard->m_rbOverwriteFile->isChecked()) << label;
+    EXPECT_TRUE(wizard->m_cbIncludeUncalledFuncs->isChecked()) << label;
+    EXPECT_TRUE(wizard->m_cbShowBreakdown->isChecked()) << label;
+    ASSERT_EQ(wizard->m_rsgSupportFiles->RowCount(), 1) << label;
+    EXPECT_EQ(wizard->m_rsgSupportFiles->Cell(0), m_temp / "data.txt") << label;
+  }
+  // A project never prepared shows the defaults, not the recent project's destination.
+  auto wizard = MakeWizard({"New"});
+  EXPECT_EQ(Text(wizard->m_cboOutputFile), DefaultOutputFile());
+  EXPECT_EQ(wizard->m_cboSortMode->currentIndex(), 0);
+  EXPECT_TRUE(wizard->m_rbAppendToFile->isChecked());
 }
 
 // --- Recent lists and per-project choices.
