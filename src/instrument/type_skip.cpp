@@ -46,7 +46,7 @@ enum class TClassHeading {
   kBody,    ///< a type with a body, closed by end
 };
 
-/// Who decides that the keyword follows the "=" of a type declaration.
+/// How the heading shows that the keyword follows the "=" of a type declaration.
 enum class TEqualsRule {
   kAfterLastSemicolon,  ///< an "=" stands after the last ";" before the keyword
   kDirectlyBefore,      ///< the "=" stands right before the keyword, or ends the line above

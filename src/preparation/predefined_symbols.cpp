@@ -63,13 +63,15 @@ bool TPreparation::AskPredefinedSymbols() {
   WriteWorkLog("Asking the Free Pascal compiler for its predefined symbols: " + standIn +
                " --predefined-symbols " + probeDir);
   std::optional<TProgramRun> run;
-  if (CreateDirectoryAt(probeDir)) run = RunProgramAndWait({standIn, "--predefined-symbols", probeDir}, probeDir);
+  const bool probeDirMade = CreateDirectoryAt(probeDir);
+  if (probeDirMade) run = RunProgramAndWait({standIn, "--predefined-symbols", probeDir}, probeDir);
   if (DirectoryExistsAt(probeDir)) RemoveDirectoryTree(probeDir);
   m_slPredefinedSymbols = run && run->exitCode == 0 ? ParsePredefinedSymbols(run->output) : StringList{};
   if (m_slPredefinedSymbols.empty()) {
     if (run)
       for (const std::string& line : SplitLines(run->output)) WriteWorkLog("   " + line);
-    const std::string why = !run                   ? "the IDE stand-in " + standIn + " could not be started"
+    const std::string why = !probeDirMade          ? "the directory " + probeDir + " could not be created"
+                            : !run                 ? "the IDE stand-in " + standIn + " could not be started"
                             : run->exitCode != 0   ? "the compiler stopped with exit code " + IntToStr(run->exitCode)
                                                    : "the compiler reported no symbols";
     ShowUserMessage("Quorvex could not ask the Free Pascal compiler for the symbols it predefines: " + why +
