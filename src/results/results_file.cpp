@@ -1,6 +1,7 @@
 #include "results/results_file.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -62,7 +63,15 @@ std::vector<std::string> ColumnTitles(const std::string& line) {
 bool ParseNumber(const std::string& word, double& value) {
   const char* end = word.data() + word.size();
   const auto [p, ec] = std::from_chars(word.data(), end, value);
-  return ec == std::errc() && p == end;
+  return ec == std::errc() && p == end && std::isfinite(value);
+}
+
+/// A count: a whole number that fits (the run-time writes counts without decimals).
+bool ParseCount(const std::string& word, long long& count) {
+  double value = 0;
+  if (!ParseNumber(word, value) || value < 0 || value > 9.0e18 || value != std::floor(value)) return false;
+  count = static_cast<long long>(value);
+  return true;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -78,6 +87,12 @@ std::vector<std::string> Words(const std::string& line) {
   }
   if (!w.empty()) words.push_back(w);
   return words;
+}
+
+/// A line as a message quotes it: in quotes, and cut short when long.
+std::string Quoted(const std::string& line) {
+  constexpr size_t kShown = 80;
+  return "\"" + (line.size() > kShown ? line.substr(0, kShown) + "..." : line) + "\"";
 }
 
 /// A line of a table: a routine name followed by one number per numeric column.
@@ -208,12 +223,9 @@ class TResultsReader {
     } else if (StartsWith(line, "Total time:")) {
       // "<time> us in <calls> calls of <routines> routines"
       const auto w = Words(value("Total time:"));
-      double time = 0, calls = 0, routines = 0;
-      if (w.size() < 7 || !ParseNumber(w[0], time) || !ParseNumber(w[3], calls) || !ParseNumber(w[6], routines))
-        return Fail("the total time cannot be read: \"" + line + "\"");
-      d.TotalTime = time;
-      d.TotalCalls = static_cast<long long>(calls);
-      d.RoutinesRun = static_cast<long long>(routines);
+      if (w.size() < 7 || !ParseNumber(w[0], d.TotalTime) || !ParseCount(w[3], d.TotalCalls) ||
+          !ParseCount(w[6], d.RoutinesRun))
+        return Fail("the total time cannot be read: " + Quoted(line));
     } else {
       d.Notes.push_back(line);
     }
@@ -229,7 +241,7 @@ class TResultsReader {
       count = count || columns.back() == TColumn::Count;
       own = own || columns.back() == TColumn::Own;
     }
-    if (!count || !own) return Fail("the column titles name no count or no own time: \"" + line + "\"");
+    if (!count || !own) return Fail("the column titles name no count or no own time: " + Quoted(line));
     m_state = next;
     return true;
   }
@@ -240,13 +252,16 @@ class TResultsReader {
     const auto words = Words(line);
     if (words.size() <= columns.size())
       return Fail("expected a routine name and " + IntToStr(static_cast<long long>(columns.size())) +
-                  " numbers: \"" + line + "\"");
+                  " numbers: " + Quoted(line));
     const size_t first = words.size() - columns.size();
     for (size_t k = 0; k < columns.size(); ++k) {
       double v = 0;
-      if (!ParseNumber(words[first + k], v)) return Fail("\"" + words[first + k] + "\" is not a number: \"" + line + "\"");
+      const std::string& word = words[first + k];
+      if (columns[k] == TColumn::Count ? !ParseCount(word, out.Count) : !ParseNumber(word, v))
+        return Fail("\"" + word + "\" is not a " + (columns[k] == TColumn::Count ? "count" : "number") + ": " +
+                    Quoted(line));
       switch (columns[k]) {
-        case TColumn::Count: out.Count = static_cast<long long>(v); break;
+        case TColumn::Count: break;
         case TColumn::Own: out.Own = v; break;
         case TColumn::Total: out.Total = v; break;
         case TColumn::PerCall: out.PerCall = v; break;
@@ -289,7 +304,7 @@ class TResultsReader {
       d.Breakdown.push_back({Trim(line), {}});
       return true;
     }
-    if (d.Breakdown.empty()) return Fail("a called routine before its caller: \"" + line + "\"");
+    if (d.Breakdown.empty()) return Fail("a called routine before its caller: " + Quoted(line));
     TTableLine t;
     if (!TableLine(line, m_callColumns, t)) return false;
     d.Breakdown.back().Callees.push_back({t.Name, t.Count, t.Own, t.Total});
@@ -316,13 +331,17 @@ TResultsFile ReadResultsFile(const std::string& path) {
     f.Error = std::filesystem::exists(path, ec) ? "it is not a regular file" : "there is no such file";
     return f;
   }
+  // Appended runs can make a results file larger than a source file ever is.
+  constexpr long long kResultsSizeLimit = 512LL * 1024 * 1024;
+  TResultsFile f;
   try {
-    return ReadResultsText(LoadFileText(path));
+    return ReadResultsText(LoadFileText(path, kResultsSizeLimit));
+  } catch (const EFileTooLarge&) {
+    f.Error = "it is larger than " + IntToStr(kResultsSizeLimit / (1024 * 1024)) + " MB";
   } catch (const EFileError&) {
-    TResultsFile f;
     f.Error = "it cannot be read";
-    return f;
   }
+  return f;
 }
 
 }  // namespace qv

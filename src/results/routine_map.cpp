@@ -66,12 +66,24 @@ bool TRoutineMap::Load(const std::string& path) {
   }
 }
 
+const std::vector<size_t>* TRoutineMap::Numbered(const std::string& name) const {
+  if (m_indexedData != Routines.data() || m_indexedSize != Routines.size()) {
+    m_byName.clear();
+    for (size_t k = 0; k < Routines.size(); ++k) m_byName[Routines[k].Name].push_back(k);
+    m_indexedData = Routines.data();
+    m_indexedSize = Routines.size();
+  }
+  const auto it = m_byName.find(name);
+  return it == m_byName.end() ? nullptr : &it->second;
+}
+
 const TRoutineLocation* TRoutineMap::Find(const std::string& name) const {
-  const TRoutineLocation* found = nullptr;
-  for (const auto& r : Routines) {
-    if (r.Name != name) continue;
-    if (found && (found->File != r.File || found->Line != r.Line || found->Enclosing != r.Enclosing)) return nullptr;
-    if (!found) found = &r;
+  const std::vector<size_t>* numbers = Numbered(name);
+  if (!numbers) return nullptr;
+  const TRoutineLocation* found = &Routines[numbers->front()];
+  for (size_t k : *numbers) {
+    const TRoutineLocation& r = Routines[k];
+    if (found->File != r.File || found->Line != r.Line || found->Enclosing != r.Enclosing) return nullptr;
   }
   return found;
 }

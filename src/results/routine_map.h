@@ -4,6 +4,7 @@
 /// nested in. The results name routines only, so the map is joined to them by name.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "results/results_file.h"
@@ -40,6 +41,13 @@ class TRoutineMap {
   /// The name a person knows a routine by: a nested routine under its parent's name
   /// ("Outer.Inner" style, parent first), otherwise the name itself.
   std::string DisplayName(const std::string& name) const;
+
+ private:
+  /// Name -> indexes in Routines, made on first use and again when Routines has changed.
+  const std::vector<size_t>* Numbered(const std::string& name) const;
+  mutable std::unordered_map<std::string, std::vector<size_t>> m_byName;
+  mutable const TRoutineLocation* m_indexedData = nullptr;
+  mutable size_t m_indexedSize = 0;
 };
 
 /// Where the map of the program that wrote a dump lies: beside the program (the workspace the

@@ -367,6 +367,9 @@ void TResultsViewer::ShowRun(int index, int compareWith) {
   m_bFilling = false;
   const std::string selected = m_strSelected;
   m_strSelected.clear();
+  m_callees.clear();
+  if (const TResultsDump* d = Dump())
+    for (const auto& b : d->Breakdown) m_callees.emplace(b.Caller, &b);
   FillRoutines();
   FillCalls();
   FillComparison();
@@ -402,10 +405,8 @@ void TResultsViewer::FillRoutines() {
 }
 
 const TCallerBreakdown* TResultsViewer::CalleesOf(const std::string& name) const {
-  if (const TResultsDump* d = Dump())
-    for (const auto& b : d->Breakdown)
-      if (b.Caller == name) return &b;
-  return nullptr;
+  const auto it = m_callees.find(name);
+  return it == m_callees.end() ? nullptr : it->second;
 }
 
 void TResultsViewer::FillCalls() {
@@ -419,10 +420,15 @@ void TResultsViewer::FillCalls() {
     for (const auto& b : d->Breakdown)
       for (const auto& c : b.Callees)
         if (c.Callee != b.Caller) called.insert(c.Callee);
-    const std::function<void(const std::string&)> reach = [&](const std::string& name) {
-      if (!reached.insert(name).second) return;
-      if (const TCallerBreakdown* b = CalleesOf(name))
-        for (const auto& c : b->Callees) reach(c.Callee);
+    const auto reach = [&](const std::string& from) {
+      std::vector<std::string> pending{from};
+      while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        if (!reached.insert(name).second) continue;
+        if (const TCallerBreakdown* b = CalleesOf(name))
+          for (const auto& c : b->Callees) pending.push_back(c.Callee);
+      }
     };
     std::vector<const TRoutineResult*> tops;
     for (const auto& r : d->Routines)

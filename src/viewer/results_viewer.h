@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "results/results_file.h"
@@ -103,6 +104,7 @@ class TResultsViewer : public QMainWindow {
   TResultsFile m_results;
   TRoutineMap m_map;
   std::string m_strSelected;
+  std::unordered_map<std::string, const TCallerBreakdown*> m_callees;  ///< of the shown run, by caller
   QFileSystemWatcher* m_watcher;
   QTimer* m_reloadTimer;
   std::vector<std::pair<QAction*, std::function<void(const TSelectedRoutine&)>>> m_rowActions;
