@@ -40,6 +40,11 @@ TEST(TypeSkip, RecordSkipMovesToTheClosingLine) {
        {"TVec =", "record", "private", "X: Integer;", "public", "class", "function Zero: TVec; static;", "class",
         "operator Add(const A, B: TVec): TVec;", "end", ";"},
        1, 9},
+      {"nested class type",
+       {"TRec =", "record", "type", "TInner =", "class", "procedure Hello;", "end", ";", "var", "I: TInner;", "end",
+        ";"},
+       1, 10},
+      {"record helper", {"TRecHelper =", "record", "helper for TRec", "function Twice: Integer;", "end", ";"}, 1, 4},
   };
   for (const Row& row : rows) {
     const TSourceLines lines(row.lines);
