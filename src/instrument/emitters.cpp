@@ -183,17 +183,27 @@ int RewriteHaltStatement(const TInstrumentSettings& settings, TSourceLines& line
     copied = end;
   }
   if (firstWrapped == 0) return i;
-  rewritten += CopyFrom(line, copied + 1);
-  // The line's own block keyword (a case heading) keeps the line; the wrapped calls go on
-  // the next one. A line with wrapped calls in it was laid out so by an earlier pass.
-  const bool ownKeyword = HoldsBlockKeyword(line) && Pos(dump, line) == 0;
-  if (!ownKeyword || IsBlank(Copy(rewritten, 1, firstWrapped - 1))) {
-    lines[static_cast<size_t>(i)] = std::move(rewritten);
-    return i;
+  // A block keyword of the line's own (a case heading before the calls, an end after them)
+  // keeps a line apart from the inserted begin and end, which a later pass counts once per
+  // line. Text with wrapped calls in it was laid out so by an earlier pass.
+  auto ownLine = [&dump](const std::string& part) { return HoldsBlockKeyword(part) && Pos(dump, part) == 0; };
+  std::string before = Copy(rewritten, 1, firstWrapped - 1);
+  std::string wrapped = CopyFrom(rewritten, firstWrapped);
+  std::string after = CopyFrom(line, copied + 1);
+  StringList parts;
+  if (ownLine(before)) {
+    parts.push_back(TrimRight(before));
+    before.clear();
   }
-  lines[static_cast<size_t>(i)] = TrimRight(Copy(rewritten, 1, firstWrapped - 1));
-  lines.Insert(i + 1, CopyFrom(rewritten, firstWrapped));
-  return i + 1;
+  if (ownLine(after)) {
+    parts.push_back(before + wrapped);
+    parts.push_back(TrimLeft(after));
+  } else {
+    parts.push_back(before + wrapped + after);
+  }
+  lines[static_cast<size_t>(i)] = std::move(parts.front());
+  for (size_t k = 1; k < parts.size(); ++k) lines.Insert(i + static_cast<int>(k), std::move(parts[k]));
+  return i + static_cast<int>(parts.size()) - 1;
 }
 
 }  // namespace qv

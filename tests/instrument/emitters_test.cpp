@@ -125,6 +125,9 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"Halt", "end"}, 0, {w + "Halt; end", "end"}},
       // A case heading keeps a line apart from the inserted begin and end.
       {{"case X of 1: Halt(1);", "end"}, 0, {"case X of 1:", w + "Halt(1); end;", "end"}, 1},
+      // ... and so does an end after the calls.
+      {{"if Failed then Halt end."}, 0, {"if Failed then " + w + "Halt; end", "end."}, 1},
+      {{"case X of 1: Halt end;"}, 0, {"case X of 1:", w + "Halt; end", "end;"}, 2},
       // Not the program's Halt: left as they are.
       {{"Machine.Halt;"}, 0, {"Machine.Halt;"}},
       {{"procedure Halt;"}, 0, {"procedure Halt;"}},

@@ -41,6 +41,4 @@ begin
   for I := 1 to 30 do Kind(I);
   Parse('12');
   Writeln('total ', Total);
-  if Total = 0 then Halt(0) else System.Halt(3);
-  Writeln('never');
-end.
+  if Total = 0 then Halt(0) else System.Halt(3) end.
