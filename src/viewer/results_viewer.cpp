@@ -158,7 +158,7 @@ void TResultsViewer::BuildWindow() {
   m_tvRoutines = MakeTable(m_tabViews, "m_tvRoutines", m_mdlRoutines);
   m_tvRoutines->setSortingEnabled(true);
   m_tvRoutines->setItemDelegateForColumn(kColShare, new TShareBarDelegate(kShareRole, m_tvRoutines));
-  m_tabViews->addTab(m_tvRoutines, "R&outines");
+  m_tabViews->addTab(m_tvRoutines, "Rou&tines");
 
   auto* callsPage = new QSplitter(Qt::Vertical, m_tabViews);
   m_tvCalls = MakeTree(callsPage, "m_tvCalls", {"Routine / called routine", "Calls", "Own (us)", "Own+callees (us)"});
@@ -240,12 +240,15 @@ void TResultsViewer::BuildMenus() {
   const std::pair<const char*, int> views[] = {{"&Routines", kRoutinesView}, {"&Calls", kCallsView},
                                                {"Com&parison", kComparisonView}};
   for (const auto& [caption, index] : views)
-    view->addAction(caption, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index)), this,
-                    [this, index] { m_tabViews->setCurrentIndex(index); });
+    view->addAction(caption, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index)), this, [this, index] {
+      m_tabViews->setCurrentIndex(index);
+      QWidget* const focus[] = {m_tvRoutines, m_tvCalls, m_tvComparison};
+      focus[index]->setFocus(Qt::ShortcutFocusReason);
+    });
   view->addAction("&Source", QKeySequence(Qt::Key_F4), this, [this] { m_memSource->setFocus(); });
 
   // The actions on the selected routine. Others add theirs through AddRowAction.
-  m_mnuRoutine = menuBar()->addMenu("&Routine");
+  m_mnuRoutine = menuBar()->addMenu("R&outine");
   m_mnuRoutine->setObjectName("m_mnuRoutine");
   AddRowAction("Show &source", [this](const TSelectedRoutine&) { m_memSource->setFocus(); });
   AddRowAction("&Copy name", [](const TSelectedRoutine& r) { QApplication::clipboard()->setText(ToQString(r.Name)); })
@@ -526,18 +529,19 @@ void TResultsViewer::SelectRoutine(const std::string& name) {
 
 void TResultsViewer::RoutineChosen(const std::string& name) {
   m_strSelected = name;
-  // Keep the table on the same routine when the choice came from elsewhere.
+  // Keep the tables on the same routine when the choice came from elsewhere.
   if (!name.empty() && !m_bFilling) {
-    const QModelIndex current = m_tvRoutines->currentIndex();
-    if (!current.isValid() || FromQString(current.siblingAtColumn(0).data(kNameRole).toString()) != name) {
-      m_bFilling = true;
-      for (int row = 0; row < m_mdlRoutines->rowCount(); ++row)
-        if (FromQString(m_mdlRoutines->item(row, 0)->data(kNameRole).toString()) == name) {
-          m_tvRoutines->setCurrentIndex(m_mdlRoutines->index(row, 0));
+    m_bFilling = true;
+    for (auto [view, model] : {std::pair{m_tvRoutines, m_mdlRoutines}, std::pair{m_tvComparison, m_mdlComparison}}) {
+      const QModelIndex current = view->currentIndex();
+      if (current.isValid() && FromQString(current.siblingAtColumn(0).data(kNameRole).toString()) == name) continue;
+      for (int row = 0; row < model->rowCount(); ++row)
+        if (FromQString(model->item(row, 0)->data(kNameRole).toString()) == name) {
+          view->setCurrentIndex(model->index(row, 0));
           break;
         }
-      m_bFilling = false;
     }
+    m_bFilling = false;
   }
   FillCallers();
   ShowSource();

@@ -289,10 +289,24 @@ TEST_F(ViewerTest, ABrokenFileShowsTheRunsBeforeTheFaultAndNamesTheLine) {
 TEST_F(ViewerTest, KeyboardReachesEveryView) {
   const auto viewer = Show(TwoRuns(), WriteMap());
   const std::pair<Qt::Key, int> keys[] = {{Qt::Key_3, 2}, {Qt::Key_2, 1}, {Qt::Key_1, 0}};
+  QWidget* const views[] = {viewer->m_tvRoutines, viewer->m_tvCalls, viewer->m_tvComparison};
   for (const auto& [key, tab] : keys) {
     QTest::keyClick(viewer.get(), key, Qt::ControlModifier);
     EXPECT_EQ(viewer->m_tabViews->currentIndex(), tab);
+    EXPECT_EQ(QApplication::focusWidget(), views[tab]);
   }
+  // The arrow keys move through the comparison as through the table, and both follow.
+  QTest::keyClick(viewer.get(), Qt::Key_3, Qt::ControlModifier);
+  QTest::keyClick(viewer->m_tvComparison, Qt::Key_Down);
+  const std::string chosen = viewer->SelectedRoutine();
+  EXPECT_FALSE(chosen.empty());
+  EXPECT_EQ(FromQString(viewer->m_tvRoutines->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toString()),
+            chosen);
+  // Alt+T, Alt+A and Alt+P are the views' own keys.
+  QTest::keyClick(viewer.get(), Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(viewer->m_tabViews->currentIndex(), 1);
+  QTest::keyClick(viewer.get(), Qt::Key_T, Qt::AltModifier);
+  EXPECT_EQ(viewer->m_tabViews->currentIndex(), 0);
   // Alt+R goes to the run choice, and the arrow keys choose the run.
   QTest::keyClick(viewer.get(), Qt::Key_R, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), viewer->m_cboRun);
