@@ -16,7 +16,7 @@ LOG="$BIN/QVTemp/ShapeStats.log"
 
 rm -f "$LOG"
 "$BIN/quorvex-prepare" -2 --output "$RESULTS" --overwrite --sort 0 --uncalled --breakdown \
-  --delphi-bin "$BIN/ide" --start-ide "$ROOT/examples/ShapeStats/ShapeStats.dpr"
+  --start-ide "$ROOT/examples/ShapeStats/ShapeStats.dpr"
 
 # The IDE stand-in runs on its own; its log ends with a fixed line when it is done.
 waited=0

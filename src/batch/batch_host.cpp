@@ -15,6 +15,18 @@ volatile sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
+/// Installed while the program is initialised, before main and any work; with SA_RESTART the
+/// file reads and writes under way go on, and a later Ctrl-C is noted like the first.
+bool InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+[[maybe_unused]] const bool g_handlerInstalled = InstallInterruptHandler();
+
 /// Line breaks of a message box text (CR LF, LF CR, CR, LF) as one new line each.
 std::string TerminalText(const std::string& text) {
   std::string out;
@@ -33,25 +45,32 @@ std::string TerminalText(const std::string& text) {
 }  // namespace
 
 BatchHost::BatchHost(std::optional<std::string> delphiBinDir)
-    : m_delphiBinDir(std::move(delphiBinDir)), m_bTerminal(isatty(STDERR_FILENO) == 1) {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  // A second Ctrl-C ends the program the ordinary way; file reads under way go on.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+    : m_delphiBinDir(std::move(delphiBinDir)), m_bTerminal(isatty(STDERR_FILENO) == 1) {}
+
+BatchHost::~BatchHost() { EndProgress(); }
+
+void BatchHost::HoldInterrupts() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
-BatchHost::~BatchHost() {
-  EndProgress();
-  signal(SIGINT, SIG_DFL);
-}
-
-int BatchHost::MessageBox(const std::string& text, const std::string&, int flags) {
+void BatchHost::Notice(const std::string& text) {
   EndProgress();
   std::fprintf(stderr, "Quorvex for Delphi: %s\n", TerminalText(text).c_str());
   std::fflush(stderr);
-  if (flags == kMbYesNoWarning) return m_delphiBinDir ? kIdYes : kIdNo;
+}
+
+int BatchHost::MessageBox(const std::string& text, const std::string&, int flags) {
+  // The only question is whether to look for the IDE by hand: --delphi-bin answers it, and
+  // nothing waits for an answer, so it is not printed as a question.
+  if (flags == kMbYesNoWarning) {
+    if (!m_delphiBinDir) return kIdNo;
+    Notice("using the IDE in " + *m_delphiBinDir);
+    return kIdYes;
+  }
+  Notice(m_batchText ? m_batchText(text) : text);
   return kIdOk;
 }
 

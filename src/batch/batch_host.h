@@ -1,6 +1,8 @@
 #pragma once
 /// The window host of quorvex-prepare: messages on standard error, questions answered by the
-/// command line, progress on standard error when it is a terminal, Ctrl-C as Cancel.
+/// command line, progress on standard error when it is a terminal, Ctrl-C as Cancel. The
+/// Ctrl-C handler is in place from the program's start; every Ctrl-C is only noted, and the
+/// first one becomes Cancel at the next point where the preparation looks for it.
 
 #include <functional>
 #include <optional>
@@ -27,6 +29,12 @@ class BatchHost : public WizardHost {
 
   /// What Cancel does; run once, at the first ProcessMessages after Ctrl-C.
   std::function<void()> m_onCancel;
+  /// The text the batch runner prints for a message box's text (the same when unset).
+  std::function<std::string(const std::string&)> m_batchText;
+  /// Prints one line "Quorvex for Delphi: text" on standard error.
+  void Notice(const std::string& text);
+  /// From here on a Ctrl-C is no longer noted: the run's outcome has been decided.
+  static void HoldInterrupts();
   bool Closed() const { return m_bClosed; }
   /// Ends a progress line on the terminal.
   void EndProgress();

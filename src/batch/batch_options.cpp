@@ -50,9 +50,14 @@ std::string BatchUsage() {
          "  --start-ide                  start the Delphi IDE on the prepared copy afterwards\n"
          "  --symbols delphi|fpc         the symbols the compiler defines by itself: the Delphi version's\n"
          "                               (the default), or those of the installed Free Pascal compiler\n"
+         "  --check                      compile the prepared copy with the IDE stand-in's compiler and\n"
+         "                               report its errors against the original files and lines\n"
+         "  --quiet                      no summary line after a successful preparation\n"
+         "  --version                    show the version\n"
          "  --help                       show this text\n"
          "\n"
-         "Exit status: 0 prepared, 1 stopped, failed or cancelled, 2 usage error, 20 refused deletion.\n";
+         "Exit status: 0 prepared, 1 stopped, failed or cancelled, 2 usage error, 3 the prepared copy\n"
+         "does not compile (--check), 20 refused deletion.\n";
 }
 
 std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::string& error) {
@@ -91,6 +96,12 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
     if (arg == "--help" || arg == "-h") {
       if (!noValue()) return std::nullopt;
       options.help = true;
+    } else if (arg == "--version") {
+      if (!noValue()) return std::nullopt;
+      options.version = true;
+    } else if (arg == "--check" || arg == "--quiet") {
+      if (!noValue()) return std::nullopt;
+      (arg == "--check" ? options.check : options.quiet) = true;
     } else if (arg == "-1" || arg == "-2") {
       options.projectType = arg == "-1" ? 0 : 1;
     } else if (arg == "--output") {
@@ -169,7 +180,7 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
     }
   }
 
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (options.noRules && !options.rules.empty()) {
     error = "--no-rules cannot be given with --exclude or --include";
     return std::nullopt;
@@ -183,7 +194,8 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
     return std::nullopt;
   }
   // As on the wizard's command line: whatever extension it has, the project file is a .dpr.
-  options.project = ChangeFileExt(Trim(options.project), ".dpr");
+  options.projectAsGiven = Trim(options.project);
+  options.project = ChangeFileExt(options.projectAsGiven, ".dpr");
   return options;
 }
 

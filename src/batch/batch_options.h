@@ -13,6 +13,7 @@ namespace qv {
 
 struct TBatchOptions {
   std::string project;  ///< as given, its extension already ".dpr"
+  std::string projectAsGiven;  ///< trimmed, with the extension it was given
   std::optional<int> projectType;
   std::optional<std::string> outputFile;  ///< absolute
   std::optional<bool> overwrite;  ///< --overwrite true, --append false
@@ -27,7 +28,10 @@ struct TBatchOptions {
   bool startIde = false;
   /// --symbols: whose predefined symbols resolve the conditionals.
   TSymbolSource symbols = TSymbolSource::kDelphi;
+  bool check = false;  ///< compile the prepared copy and report its errors
+  bool quiet = false;  ///< no line after a successful preparation
   bool help = false;
+  bool version = false;
   /// The parameters as given, for the work log.
   std::vector<std::string> parameters;
 };

@@ -1,10 +1,15 @@
 // quorvex-prepare: prepares a Delphi project for profiling as the wizard does, without a window.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 
 #include "batch/batch_host.h"
 #include "batch/batch_options.h"
@@ -12,6 +17,7 @@
 #include "platform/paths.h"
 #include "preparation/preparation.h"
 #include "shell/environment.h"
+#include "shell/program_layout.h"
 #include "shell/user_message.h"
 
 namespace qv {
@@ -21,6 +27,7 @@ namespace {
 constexpr int kExitPrepared = 0;
 constexpr int kExitStopped = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitDoesNotCompile = 3;
 
 /// The local date and time as the banners show them: short date, a blank, long time.
 std::string NowText() {
@@ -42,24 +49,101 @@ void LogCommandLine(TWorkLog& log, const std::vector<std::string>& parameters) {
   }
 }
 
+/// A project file in dir to name as an example: the first by name, else "Project1.dpr".
+std::string ExampleProjectIn(const std::string& dir) {
+  StringList names;
+  for (const TSearchEntry& f : FindFiles(IncludeTrailingSeparator(dir) + "*.dpr", faAnyFile))
+    if (!f.isDirectory) names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  return IncludeTrailingSeparator(dir) + (names.empty() ? "Project1.dpr" : names.front());
+}
+
+/// Why the project named on the command line cannot be prepared, in words that say what to
+/// give instead; empty when the project file exists.
+std::string ProjectProblem(const TBatchOptions& options, const std::string& project) {
+  if (FileExistsAt(project)) return "";
+  const std::string given = ExpandFileName(options.projectAsGiven);
+  if (DirectoryExistsAt(given))
+    return options.projectAsGiven + " is a directory; give the project file, such as " + ExampleProjectIn(given);
+  if (FileExistsAt(given))
+    return options.projectAsGiven + " is not a project file; give the project file (.dpr), such as " +
+           ExampleProjectIn(ExtractFilePath(given));
+  return "the project file " + ExpandFileName(project) + " does not exist; give the path of the project's .dpr file";
+}
+
+/// Why the destination file cannot be created: which directory is missing or not writable.
+std::string DestinationProblem(const std::string& fileName) {
+  const std::string path = ExpandFileName(fileName);
+  const std::string dir = ExcludeTrailingSeparator(ExtractFilePath(path));
+  std::string reason;
+  if (!ExtractFileDrive(fileName).empty())
+    reason = "a drive path names no file here; give a path such as " + ExpandFileName("results.txt");
+  else if (DirectoryExistsAt(path))
+    reason = "it is a directory; give a file name in it, such as " + IncludeTrailingSeparator(path) + "results.txt";
+  else if (!DirectoryExistsAt(dir))
+    reason = "the directory " + dir + " does not exist; create it or give another destination with --output";
+  else if (access(NativePath(dir).c_str(), W_OK) != 0)
+    reason = "the directory " + dir + " is not writable; give another destination with --output";
+  else
+    reason = std::strerror(errno);
+  return "cannot create the destination file " + path + ": " + reason;
+}
+
 /// What Next on steps 1 and 2 checks before the preparation may start; a run that only
 /// lists the routines writes no results and needs no destination.
-bool ChoicesAccepted(TPreparation& preparation, bool needsDestination) {
+bool ChoicesAccepted(TPreparation& preparation, BatchHost& host, const TBatchOptions& options) {
+  const bool needsDestination = !options.listRoutines;
   const TWizardChoices& choices = preparation.Choices();
-  if (!FileExistsAt(choices.m_cboProjectName.text)) {
-    preparation.ShowUserMessage(kProjectMissingMessage, kMessageCaption, kMbIconWarning);
+  if (const std::string problem = ProjectProblem(options, choices.m_cboProjectName.text); !problem.empty()) {
+    preparation.WriteWorkLog(kProjectMissingMessage);
+    host.Notice(problem);
     return false;
   }
   if (needsDestination && !CreateDestinationFile(choices.m_cboOutputFile.text)) {
-    preparation.ShowUserMessage(InvalidDestinationMessage(choices.m_cboOutputFile.text), kMessageCaption,
-                                kMbIconInformation);
+    preparation.WriteWorkLog(InvalidDestinationMessage(choices.m_cboOutputFile.text));
+    host.Notice(DestinationProblem(choices.m_cboOutputFile.text));
     return false;
   }
   return true;
 }
 
-/// The preparation and, when asked, the IDE start; the exit status.
-int Prepare(TPreparation& preparation, BatchHost& host, bool startIde) {
+/// The batch runner's words for the preparation's messages where the wizard's leave a user
+/// of the command line guessing.
+std::string BatchText(const TPreparation& preparation, const std::string& text) {
+  if (StartsWith(text, "Unable to find " + preparation.State().m_strDelphiName + " on this machine."))
+    return "Unable to find " + preparation.State().m_strDelphiName + ": no remembered BIN directory, no program associated " +
+           "with .dpr files and no IDE stand-in beside Quorvex holds " + preparation.State().m_strDelphiExe +
+           "; give the directory that holds it with --delphi-bin DIR";
+  if (text == kProfileFailedMessage) {
+    const TLineOrigin& origin = preparation.NestingErrorOrigin();
+    const std::string log = preparation.ProgramFilePath("WorkLog.txt");
+    if (origin.File.empty())
+      return "Quorvex is unable to profile your project: a source could not be instrumented, possibly due to a "
+             "syntax error; the work log " + log + " shows the source around it";
+    return "Quorvex is unable to profile your project: the blocks of " + origin.File + " do not nest around line " +
+           IntToStr(origin.Line) + ", possibly due to a syntax error there; the work log " + log +
+           " shows the source around it";
+  }
+  return text;
+}
+
+/// The compile check: each error against the user's file and line; the exit status.
+int CheckCompiles(TPreparation& preparation, BatchHost& host) {
+  const TCompileCheck check = preparation.CheckPreparedCopy();
+  if (!check.Ran) {
+    host.Notice("the compile check could not start " + preparation.StandInDir() + preparation.State().m_strDelphiExe +
+                "; is Quorvex installed completely?");
+    return kExitStopped;
+  }
+  for (const TCompileError& error : check.Errors) host.Notice(CompileErrorText(error));
+  if (check.Compiled) return kExitPrepared;
+  if (check.Errors.empty()) host.Notice(Trim(check.Output));
+  host.Notice("the prepared copy in " + preparation.State().m_strWorkspaceDir + " does not compile");
+  return kExitDoesNotCompile;
+}
+
+/// The preparation, the compile check and the IDE start, as asked; the exit status.
+int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& options) {
   preparation.MarkPreparationStarted();
   preparation.PrepareProject();
   if (preparation.Cancelled() || preparation.WizardClosed()) return kExitStopped;
@@ -68,7 +152,19 @@ int Prepare(TPreparation& preparation, BatchHost& host, bool startIde) {
     preparation.CloseWizard();
     return kExitStopped;
   }
-  if (!startIde) return kExitPrepared;
+  if (options.listRoutines) return kExitPrepared;
+  if (options.check) {
+    host.ProcessMessages();
+    if (preparation.Cancelled()) return kExitStopped;
+    if (const int status = CheckCompiles(preparation, host); status != kExitPrepared) return status;
+  }
+  if (!options.quiet)
+    host.Notice("prepared " + IntToStr(preparation.UnitCount()) + " units and " +
+                IntToStr(static_cast<long long>(preparation.State().m_routines.names.size())) + " routines of " +
+                ExpandFileName(preparation.Choices().m_cboProjectName.text) + " in " +
+                ExcludeTrailingSeparator(preparation.State().m_strWorkspaceDir) +
+                "; the results will go to " + ExpandFileName(Trim(preparation.Choices().m_cboOutputFile.text)));
+  if (!options.startIde) return kExitPrepared;
   host.ProcessMessages();  // a Ctrl-C before Finish cancels
   if (preparation.Cancelled()) return kExitStopped;
   preparation.StartDelphi();
@@ -95,18 +191,21 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "quorvex-prepare: %s\n\n%s", error.c_str(), BatchUsage().c_str());
     return kExitUsage;
   }
-  if (options->help) {
-    std::fputs(BatchUsage().c_str(), stdout);
+  if (options->help || options->version) {
+    std::fputs(options->help ? BatchUsage().c_str() : VersionText("quorvex-prepare").c_str(), stdout);
     return kExitPrepared;
   }
 
   BatchHost host(options->delphiBinDir);
   TWizardChoices choices;
-  const std::string programDir = ProgramDirectory();
-  TPreparation preparation(host, choices, Environment, programDir);
+  const TProgramLayout layout = CurrentProgramLayout();
+  CreateDataDirectory(layout);
+  TPreparation preparation(host, choices, Environment, layout.DataDir);
+  preparation.SetLibraryDir(layout.LibraryDir);
   preparation.SetSymbolSource(options->symbols);
+  host.m_batchText = [&](const std::string& text) { return BatchText(preparation, text); };
   TWorkLog& log = preparation.WorkLog();
-  log.Start(ProgramFilePath("WorkLog.txt"));
+  log.Start(preparation.ProgramFilePath("WorkLog.txt"));
   log.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");
   log.WriteWorkLog("");
 
@@ -125,14 +224,14 @@ int Run(int argc, char** argv) {
   host.m_onCancel = [&] {
     preparation.CloseWizard();
     preparation.Cancel();
-    host.SetFileLabel("Cancelled...", true);
+    host.Notice("Cancelled...");
     preparation.WriteWorkLog("User cancelled...");
   };
 
   int status = kExitStopped;
-  if (ChoicesAccepted(preparation, !options->listRoutines)) {
+  if (ChoicesAccepted(preparation, host, *options)) {
     try {
-      status = Prepare(preparation, host, options->startIde);
+      status = Prepare(preparation, host, *options);
       if (status == kExitPrepared && options->listRoutines) PrintRoutineList(preparation, rules);
     } catch (const std::exception& e) {
       preparation.ShowUserMessage(e.what(), kMessageCaption, kMbIconWarning);
@@ -140,10 +239,14 @@ int Run(int argc, char** argv) {
     }
   }
 
+  // A Ctrl-C that came after the last look still cancels; from here on the outcome stands.
+  host.ProcessMessages();
+  BatchHost::HoldInterrupts();
+  if (preparation.Cancelled()) status = kExitStopped;
   host.EndProgress();
   choices.m_profileRules = rules;
   // A listing leaves the project's choices as they were.
-  SaveSettings(Environment, choices, programDir, preparation.State().m_bPreparationStarted && !options->listRoutines);
+  SaveSettings(Environment, choices, layout.DataDir, preparation.State().m_bPreparationStarted && !options->listRoutines);
   log.WriteWorkLog("");
   log.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
   log.WriteWorkLog("");

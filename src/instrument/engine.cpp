@@ -22,8 +22,6 @@ constexpr size_t kHistoryAtTopLevel = 20;
 constexpr size_t kHistoryLimit = 500;
 constexpr size_t kHistoryKeptEachSide = 250;
 
-constexpr const char* kNestingErrorMarker = "!!! Quorvex - Block Nesting Error !!!";
-
 /// The state of one pass over one source.
 class TInstrumentPass {
  public:

@@ -10,6 +10,9 @@
 
 namespace qv {
 
+/// The line put into a source where its blocks stopped nesting.
+inline constexpr const char* kNestingErrorMarker = "!!! Quorvex - Block Nesting Error !!!";
+
 /// The routines the passes meet, in the order met.
 struct TRoutineTable {
   StringList names;       ///< the numbered routines; a routine's number is its index here

@@ -39,8 +39,14 @@ void RedirectToDevNull(int fd, int flags) {
   }
 }
 
-/// The standard output of a helper program, or nothing when it fails or takes too long.
-std::optional<std::string> CaptureOutput(const StringList& argv) {
+/// A started program whose standard output (and, when asked, standard error) comes through
+/// a pipe; standard input is /dev/null.
+struct TPipedChild {
+  pid_t pid = -1;
+  int output = -1;
+};
+
+std::optional<TPipedChild> StartPiped(const StringList& argv, const std::string& workDir, bool withErrors) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   std::vector<char*> args = ArgPointers(argv);
@@ -51,13 +57,26 @@ std::optional<std::string> CaptureOutput(const StringList& argv) {
     return std::nullopt;
   }
   if (pid == 0) {
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
     RedirectToDevNull(0, O_RDONLY);
-    RedirectToDevNull(2, O_WRONLY);
+    if (withErrors)
+      dup2(fds[1], 2);
+    else
+      RedirectToDevNull(2, O_WRONLY);
     dup2(fds[1], 1);
     execv(args[0], args.data());
     _exit(127);
   }
   close(fds[1]);
+  return TPipedChild{pid, fds[0]};
+}
+
+/// The standard output of a helper program, or nothing when it fails or takes too long.
+std::optional<std::string> CaptureOutput(const StringList& argv) {
+  const auto child = StartPiped(argv, "", false);
+  if (!child) return std::nullopt;
+  const pid_t pid = child->pid;
+  const int fds[1] = {child->output};
   std::string output;
   const auto deadline = std::chrono::steady_clock::now() + kHelperTimeout;
   bool timedOut = false;
@@ -220,36 +239,19 @@ std::optional<std::string> DesktopEntryExec(const std::string& path) {
 
 std::optional<TProgramRun> RunProgramAndWait(const StringList& argv, const std::string& workDir) {
   if (argv.empty()) return std::nullopt;
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  std::vector<char*> args = ArgPointers(argv);
-  const std::string dir = NativePath(workDir);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-    RedirectToDevNull(0, O_RDONLY);
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
+  const auto child = StartPiped(argv, NativePath(workDir), true);
+  if (!child) return std::nullopt;
   TProgramRun run;
   char buffer[4096];
   for (;;) {
-    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    const ssize_t n = read(child->output, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     run.output.append(buffer, static_cast<size_t>(n));
   }
-  close(fds[0]);
+  close(child->output);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  while (waitpid(child->pid, &status, 0) < 0) {
     if (errno != EINTR) return std::nullopt;
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

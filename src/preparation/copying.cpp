@@ -85,10 +85,10 @@ bool SupportFileInProject(const std::string& path, const std::string& projectDir
 bool TPreparation::CopyProject(const std::string& projectPath, StringList& units) {
   // The compiled run-time unit: Delphi's unit file, else Free Pascal's pair of files.
   StringList runtimeFiles{m_strRuntimeUnit + ".dcu"};
-  if (!FileExistsAt(ProgramFilePath(runtimeFiles.front())))
+  if (!FileExistsAt(LibraryFilePath(runtimeFiles.front())))
     runtimeFiles = {m_strRuntimeUnit + ".ppu", m_strRuntimeUnit + ".o"};
   for (const std::string& file : runtimeFiles) {
-    const std::string source = ProgramFilePath(file);
+    const std::string source = LibraryFilePath(file);
     const std::string target = WorkspaceFilePath(file);
     if (!CopyFileTo(source, target, true)) {
       ShowUserMessage(FileExistsAt(target)    ? kReadOnlyOrDiskSpaceMessage

@@ -50,6 +50,13 @@ bool TPreparation::FindDelphiBinDir() {
   m_strDelphiBinDir = AddTrailingBackslash(m_strDelphiBinDir);
   bool found = !m_strDelphiBinDir.empty() && FileFound(m_strDelphiBinDir + m_strDelphiExe);
 
+  // Before asking: the stand-in installed with the program, which takes the IDE's place here.
+  if (!found && FileFound(StandInDir() + m_strDelphiExe)) {
+    m_strDelphiBinDir = StandInDir();
+    found = true;
+    WriteWorkLog("Using the IDE stand-in installed with Quorvex: " + m_strDelphiBinDir + m_strDelphiExe);
+  }
+
   if (!found) {
     const std::string question = "Quorvex is unable to find your " + m_strDelphiName +
                                  " BIN directory.  This directory contains the program " + m_strDelphiExe +

@@ -75,6 +75,10 @@ void TPreparation::PrepareProject() {
     CloseWizard();
   };
 
+  m_preparedFiles.clear();
+  m_nestingErrorOrigin = {};
+  m_iUnitCount = 0;
+
   // 1. The version settings.
   SetFileLabel("");
   const TDelphiVersion& version = m_choices.m_cboProjectType == 0 ? kDelphi10 : kDelphi20;
@@ -142,6 +146,8 @@ void TPreparation::PrepareProject() {
   if (!instrument(TInstrumentKind::kMainBlock)) return;
   NoteRoutineUnits(workspaceProject);
   if (!SaveProjectFile(projectPath)) return;
+  m_preparedFiles.emplace_back(workspaceProject, projectPath);
+  if (m_bProfileFailed) LocateNestingError(projectPath, workspaceProject);
 
   // 18. A stale compiled target, read-only or not.
   m_strTargetFile = ChangeFileExt(projectName, m_strTargetExt);
@@ -157,10 +163,14 @@ void TPreparation::PrepareProject() {
   for (int i = 0; i < n; ++i) {
     if (m_bCancelled) return;
     m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true);
+    const bool failedBefore = m_bProfileFailed;
     const TPassOutcome outcome = PrepareUnit(settings, *this, m_routines, units[i]);
     if (outcome.nestingError) m_bProfileFailed = true;
     if (outcome.failed) return ReportFailure(outcome);
     NoteRoutineUnits(units[i]);
+    m_preparedFiles.emplace_back(WorkspaceFilePath(units[i]), SourceFilePath(units[i]));
+    m_iUnitCount = i + 1;
+    if (m_bProfileFailed && !failedBefore) LocateNestingError(SourceFilePath(units[i]), WorkspaceFilePath(units[i]));
     m_host.SetProgress(UnitProgress(i, n));
     ProcessMessages();
   }

@@ -58,7 +58,7 @@ StringList TPreparation::PredefinedSymbols() const {
 bool TPreparation::AskPredefinedSymbols() {
   if (m_symbolSource != TSymbolSource::kFreePascal) return true;
   // The IDE stand-in compiles the prepared copy; it names the compiler, so it is asked.
-  const std::string standIn = m_strProgramDir + "ide/DELPHI32.EXE";
+  const std::string standIn = StandInDir() + "DELPHI32.EXE";
   const std::string probeDir = IncludeTrailingSeparator(m_strWorkspaceDir) + kProbeDirName + "/";
   WriteWorkLog("Asking the Free Pascal compiler for its predefined symbols: " + standIn +
                " --predefined-symbols " + probeDir);

@@ -3,6 +3,8 @@
 /// turns the user's choices into a prepared copy in the workspace.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "directives/unit_locator.h"
 #include "directives/unit_pass.h"
@@ -11,6 +13,8 @@
 #include "platform/file_lock.h"
 #include "preparation/choices.h"
 #include "preparation/predefined_symbols.h"
+#include "preparation/compile_check.h"
+#include "preparation/line_map.h"
 #include "shell/environment.h"
 #include "shell/user_message.h"
 #include "shell/wizard_host.h"
@@ -95,6 +99,13 @@ class TPreparation : public TReporter, private TPreparationState {
   /// The file-name part of name beside the program.
   std::string ProgramFilePath(const std::string& name) const;
   const std::string& ProgramDir() const { return m_strProgramDir; }
+  /// Where the compiled run-time units and the IDE stand-in (ide/) are read from: the program
+  /// directory unless the front end says otherwise (an installed program).
+  void SetLibraryDir(const std::string& dir);
+  /// The file-name part of name in the library directory.
+  std::string LibraryFilePath(const std::string& name) const;
+  /// The directory of the IDE stand-in installed with the program.
+  std::string StandInDir() const { return m_strLibraryDir + "ide/"; }
 
   // --- Driver.
   void PrepareProject();
@@ -157,6 +168,20 @@ class TPreparation : public TReporter, private TPreparationState {
   bool FindDelphiBinDir();
   void StartDelphi();
 
+  // --- Where the prepared files came from, and whether they compile.
+  /// The line map of a prepared file in the workspace against the user's original.
+  TLineMap PreparedLineMap(const std::string& originalPath, const std::string& workspacePath);
+  /// The original place of the nesting-error marker in a prepared file, logged; empty when
+  /// the file holds none.
+  TLineOrigin LocateNestingError(const std::string& originalPath, const std::string& workspacePath);
+  /// Where the first nesting error of this preparation stands in the user's sources.
+  const TLineOrigin& NestingErrorOrigin() const { return m_nestingErrorOrigin; }
+  /// Compiles the prepared copy with the IDE stand-in's compiler and places its errors in the
+  /// user's sources.
+  TCompileCheck CheckPreparedCopy();
+  /// The units prepared by the last preparation.
+  int UnitCount() const { return m_iUnitCount; }
+
   // --- The window, and what the passes report.
   void CloseWizard();
   void ProcessMessages() override;
@@ -177,6 +202,11 @@ class TPreparation : public TReporter, private TPreparationState {
   TWizardChoices& m_choices;
   const TEnvironment& m_environment;
   std::string m_strProgramDir;
+  std::string m_strLibraryDir;
+  /// Every prepared file: its workspace copy and the user's original.
+  std::vector<std::pair<std::string, std::string>> m_preparedFiles;
+  TLineOrigin m_nestingErrorOrigin;
+  int m_iUnitCount = 0;
   bool m_bWizardClosed = false;
   /// Held from the workspace's creation until this object ends, so that Finish starts the
   /// IDE on this preparation's copy and no other.

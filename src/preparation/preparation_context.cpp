@@ -10,7 +10,8 @@ TPreparation::TPreparation(WizardHost& host, TWizardChoices& choices, const TEnv
     : m_host(host),
       m_choices(choices),
       m_environment(environment),
-      m_strProgramDir(IncludeTrailingSeparator(programDir)) {}
+      m_strProgramDir(IncludeTrailingSeparator(programDir)),
+      m_strLibraryDir(m_strProgramDir) {}
 
 TPreparation::~TPreparation() = default;
 
@@ -33,6 +34,12 @@ int TPreparation::ShowUserMessage(const std::string& text, const std::string& ca
 
 std::string TPreparation::ProgramFilePath(const std::string& name) const {
   return qv::ProgramFilePath(m_strProgramDir, name);
+}
+
+void TPreparation::SetLibraryDir(const std::string& dir) { m_strLibraryDir = IncludeTrailingSeparator(dir); }
+
+std::string TPreparation::LibraryFilePath(const std::string& name) const {
+  return qv::ProgramFilePath(m_strLibraryDir, name);
 }
 
 void TPreparation::ReportFailure(const TPassOutcome& outcome) {

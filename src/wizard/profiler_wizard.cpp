@@ -25,6 +25,7 @@
 #include "platform/qt_message_box.h"
 #include "platform/qt_text.h"
 #include "platform/strings.h"
+#include "shell/program_layout.h"
 #include "shell/qt_for_each_control.h"
 #include "wizard/artwork.h"
 #include "wizard/enhanced_bitmap.h"
@@ -191,8 +192,11 @@ TProfilerWizard::TProfilerWizard(const TEnvironment& environment, std::string pr
       m_environment(environment),
       m_parameters(std::move(parameters)),
       m_hooks(std::move(hooks)),
-      m_help(programDir),
-      m_prep(*this, m_choices, environment, programDir) {
+      m_help(ProgramLayoutFor(programDir).DocDir),
+      m_prep(*this, m_choices, environment, ProgramLayoutFor(programDir).DataDir) {
+  const TProgramLayout layout = ProgramLayoutFor(programDir);
+  CreateDataDirectory(layout);
+  m_prep.SetLibraryDir(layout.LibraryDir);
   m_help.SetOpener(m_hooks.helpOpener);
   m_dlgProject.SetRunner(m_hooks.dialogRunner);
   m_dlgSupportFiles.SetRunner(m_hooks.dialogRunner);

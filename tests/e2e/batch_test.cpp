@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <set>
+#include <random>
 #include <thread>
 
 #include "platform/file_lock.h"
@@ -60,6 +62,11 @@ class BatchRunner : public ::testing::Test {
   std::string Settings(const std::string& section, const std::string& key) const {
     return ReadPrivateProfileString(section, key, "<none>", m_home / "config/Quorvex.Ini");
   }
+  /// The line of a successful run of the fixture's project.
+  std::string Summary(const std::string& results) const {
+    return "Quorvex for Delphi: prepared 3 units and 5 routines of " + m_user / "proj/Project1.dpr in " +
+           m_program / "QVTemp; the results will go to " + m_user / "proj/" + results + "\n";
+  }
   StringList Log() const { return SplitLines(ReadFile(m_program / "WorkLog.txt")); }
   std::string Workspace(const std::string& name) const { return ReadFile(m_program / "QVTemp/" + name); }
 
@@ -103,10 +110,20 @@ TEST_F(BatchRunner, ChecksOfTheFirstStepsStopBeforeThePreparation) {
     std::string message;
   } cases[] = {
       {{"Missing.pas"},
-       "Quorvex for Delphi: The project that you specified does not exist.\n"
-       "Please correct the project name or location to continue.\n"},
+       "Quorvex for Delphi: the project file " + m_user / "proj/Missing.dpr" +
+           " does not exist; give the path of the project's .dpr file\n"},
+      {{"."}, "Quorvex for Delphi: . is a directory; give the project file, such as " + m_user / "proj/Project1.dpr\n"},
+      {{m_user / "lib"}, "Quorvex for Delphi: " + m_user / "lib" + " is a directory; give the project file, such as " +
+                             m_user / "lib/Project1.dpr\n"},
+      {{"../lib/Unit2.pas"}, "Quorvex for Delphi: ../lib/Unit2.pas is not a project file; give the project file "
+                             "(.dpr), such as " + m_user / "lib/Project1.dpr\n"},
       {{"--output", m_user / "no/such/dir/results.txt", "Project1"},
-       "Quorvex for Delphi: " + m_user / "no/such/dir/results.txt is not a valid file name.\n"},
+       "Quorvex for Delphi: cannot create the destination file " + m_user / "no/such/dir/results.txt" +
+           ": the directory " + m_user / "no/such/dir" + " does not exist; create it or give another destination "
+           "with --output\n"},
+      {{"--output", m_user / "proj/data", "Project1"},
+       "Quorvex for Delphi: cannot create the destination file " + m_user / "proj/data" +
+           ": it is a directory; give a file name in it, such as " + m_user / "proj/data/results.txt\n"},
   };
   for (const auto& c : cases) {
     const auto result = Run(c.args);
@@ -124,8 +141,8 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   auto first = Run({"-2", "--output", "results", "--sort", "3", "--breakdown", "--overwrite", "--support",
                     "data/img/logo.bmp", "--delphi-bin", bin, "Project1.pas"});
   ASSERT_EQ(first.exitCode, 0) << first.output;
-  // The question is answered by --delphi-bin, and the directory remembered.
-  EXPECT_NE(first.output.find("Do you wish to search for it manually?"), std::string::npos);
+  // The question is answered by --delphi-bin and not printed, and the directory remembered.
+  EXPECT_EQ(first.output, "Quorvex for Delphi: using the IDE in " + bin + "\n" + Summary("results.txt"));
   EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), bin);
   EXPECT_TRUE(fs::exists(m_user / "proj/results"));  // created empty by the destination check
   EXPECT_EQ(ReadFile(m_user / "proj/results"), "");
@@ -156,7 +173,8 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   fs::remove_all(m_program / "QVTemp");
   const auto second = Run({"Project1"});
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  EXPECT_EQ(second.output, "");
+  EXPECT_EQ(second.output, Summary("results.txt"));
+  EXPECT_EQ(Run({"--quiet", "Project1"}).output, "");
   EXPECT_NE(Workspace("Project1.dpr").find(dumpCall), std::string::npos);
   EXPECT_EQ(Workspace("data/img/logo.bmp"), ReadFile(m_user / "proj/data/img/logo.bmp"));
 
@@ -238,10 +256,12 @@ TEST_F(BatchRunner, FreePascalSymbolsThatCannotBeAskedStopThePreparation) {
 TEST_F(BatchRunner, WithoutDelphiThePreparationFails) {
   const auto result = Run({"Project1"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.output.find("Quorvex for Delphi: Unable to find Delphi 2.0 on this machine.\n"
-                               "This application requires that Delphi be installed.\n"),
-            std::string::npos)
-      << result.output;
+  EXPECT_EQ(result.output,
+            "Quorvex for Delphi: Unable to find Delphi 2.0: no remembered BIN directory, no program associated with "
+            ".dpr files and no IDE stand-in beside Quorvex holds DELPHI32.EXE; give the directory that holds it "
+            "with --delphi-bin DIR\n");
+  // The work log keeps the wizard's words.
+  EXPECT_NE(ReadFile(m_program / "WorkLog.txt").find("Unable to find Delphi 2.0 on this machine."), std::string::npos);
   EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), "<none>");
   EXPECT_EQ(Settings("Project1.dpr", "ProjectType"), "1");  // the preparation had started
 }
@@ -256,6 +276,55 @@ TEST_F(BatchRunner, StartsTheIdeOnThePreparedCopy) {
   const StringList log = Log();
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[log.size() - 4], "Starting Delphi Environment...");  // then the end of the run
+}
+
+/// The user's sources of tests/data/batch/broken, with the program's real run-time unit and
+/// IDE stand-in, whose compiler the compile check uses.
+class BrokenSources : public BatchRunner {
+ protected:
+  void SetUp() override {
+    BatchRunner::SetUp();
+    fs::remove(m_program / "QVCPU32.dcu");
+    for (const char* file : {"QVCPU32.ppu", "QVCPU32.o"})
+      fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/" + file, m_program / file);
+    test::CopyTree(std::string(QUORVEX_BIN_DIR) + "/ide", m_program / "ide");
+    test::CopyTree(std::string(QUORVEX_TEST_DATA_DIR) + "/batch/broken", m_user / "broken");
+  }
+  test::TRunResult RunIn(std::vector<std::string> args) {
+    args.insert(args.begin(), m_program / "quorvex-prepare");
+    return test::RunProgram(args, m_user / "broken");
+  }
+};
+
+TEST_F(BrokenSources, CheckNamesTheOriginalLineOfACompileError) {
+  const auto result = RunIn({"--check", "--output", "results.txt", "Broken.dpr"});
+  EXPECT_EQ(result.exitCode, 3) << result.output;
+  const StringList lines = SplitLines(result.output);
+  // The error at line 16 of Calc.pas, where the prepared copy has it elsewhere; then the verdict.
+  ASSERT_EQ(lines.size(), 2u) << result.output;
+  EXPECT_TRUE(StartsWith(lines[0], "Quorvex for Delphi: " + m_user / "broken/Calc.pas(16) Error: "))
+      << lines[0];
+  EXPECT_NE(lines[0].find(" (prepared copy: "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Calc.pas line 15)"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "Quorvex for Delphi: the prepared copy in " + m_program / "QVTemp does not compile");
+  EXPECT_NE(ReadFile(m_program / "WorkLog.txt").find("The prepared copy does not compile."), std::string::npos);
+
+  // Mended, the same project compiles and the run ends as usual.
+  WriteFile(m_user / "broken/Calc.pas", ReplaceAll(ReadFile(m_user / "broken/Calc.pas"), "A +;", "A + B;"));
+  const auto mended = RunIn({"--check", "--quiet", "Broken.dpr"});
+  EXPECT_EQ(mended.exitCode, 0) << mended.output;
+  EXPECT_EQ(mended.output, "");
+}
+
+TEST_F(BrokenSources, ANestingErrorNamesTheOriginalLineAndTheWorkLog) {
+  const auto result = RunIn({"--output", "results.txt", "Nesting.dpr"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "Quorvex for Delphi: Quorvex is unable to profile your project: the blocks of " +
+                               m_user / "broken/Extra.pas do not nest around line 14, possibly due to a syntax "
+                               "error there; the work log " + m_program / "WorkLog.txt shows the source around it\n");
+  EXPECT_NE(ReadFile(m_program / "WorkLog.txt")
+                .find("Block nesting error in the original source " + m_user / "broken/Extra.pas around line 14"),
+            std::string::npos);
 }
 
 TEST_F(BatchRunner, InterruptCancelsThePreparation) {
@@ -344,6 +413,109 @@ TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
   result = Run({"--delphi-bin", bin, "Project1"});
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_NE(result.output.find("The file '" + unit2 + "' is larger than 64 MB."), std::string::npos) << result.output;
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+/// A project of many units, long enough to prepare that an interrupt can land anywhere in it.
+void WriteLargeProject(const std::string& dir, int units, int routines) {
+  std::string project = "program Large;\r\nuses\r\n";
+  for (int u = 1; u <= units; ++u) {
+    project += "  U" + std::to_string(u) + (u < units ? ",\r\n" : ";\r\n");
+    std::string unit = "unit U" + std::to_string(u) + ";\r\ninterface\r\nprocedure Run;\r\nimplementation\r\n";
+    for (int r = 0; r < routines; ++r) {
+      unit += "{ routine " + std::to_string(r) + " }\r\nprocedure P" + std::to_string(r) +
+              "(N: Integer);\r\nvar I: Integer;\r\nbegin\r\n  for I := 1 to N do\r\n  begin\r\n"
+              "    if I > 2 then Exit;\r\n  end;\r\nend;\r\n";
+    }
+    unit += "procedure Run;\r\nbegin\r\n  P0(1);\r\nend;\r\nend.\r\n";
+    WriteFile(dir + "/U" + std::to_string(u) + ".pas", unit);
+  }
+  WriteFile(dir + "/Large.dpr", project + "begin\r\nend.\r\n");
+}
+
+/// How many times text holds part.
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  return n;
+}
+
+/// True when the process has a handler for SIGINT (the SigCgt mask of /proc/PID/status).
+bool CatchesInterrupt(pid_t pid) {
+  for (const std::string& line : SplitLines(ReadFile("/proc/" + std::to_string(pid) + "/status")))
+    if (StartsWith(line, "SigCgt:")) return (std::stoull(Trim(line.substr(7)), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+  return false;
+}
+
+TEST_F(BatchRunner, CtrlCAtAnyMomentCancelsCleanly) {
+  WriteLargeProject(m_user / "large", 40, 150);
+  const std::string bin = m_program / "delphi/BIN/";
+  const std::string out = m_home / "stderr.txt";
+  const std::string program = m_program / "quorvex-prepare";
+  auto start = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir((m_user / "large").c_str()) != 0) _exit(126);
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execl(program.c_str(), program.c_str(), "--delphi-bin", bin.c_str(), "Large.dpr", nullptr);
+      _exit(127);
+    }
+    // From the moment the program catches SIGINT, which it does before main: no program can
+    // catch a signal while the loader is still mapping it.
+    for (int i = 0; i < 20000 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    return pid;
+  };
+  auto wait = [](pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  };
+
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(WEXITSTATUS(wait(start())), 0) << ReadFile(out);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+
+  std::mt19937 random(15);
+  int cancelled = 0;
+  constexpr int kRuns = 16;
+  for (int run = 0; run < kRuns; ++run) {
+    const auto delay = std::chrono::microseconds(
+        std::uniform_int_distribution<long>(0, static_cast<long>(whole.count() * 9 / 10))(random));
+    const pid_t pid = start();
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGINT);
+    if (run % 2 == 1) {  // a second Ctrl-C soon after the first
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      kill(pid, SIGINT);
+    }
+    const int status = wait(pid);
+    const std::string what = "run " + std::to_string(run) + ", " + std::to_string(delay.count()) + " us";
+    ASSERT_TRUE(WIFEXITED(status)) << what << ": ended by signal " << WTERMSIG(status);
+    const std::string output = ReadFile(out);
+    const StringList log = SplitLines(ReadFile(m_program / "WorkLog.txt"));
+    ASSERT_GE(log.size(), 2u) << what;
+    EXPECT_TRUE(StartsWith(log[log.size() - 2], "*** Quorvex - End Run at ")) << what;
+    const size_t logged = std::count(log.begin(), log.end(), "User cancelled...");
+    if (WEXITSTATUS(status) == 1) {
+      ++cancelled;
+      EXPECT_EQ(Occurrences(output, "Quorvex for Delphi: Cancelled...\n"), 1u) << what << "\n" << output;
+      EXPECT_EQ(logged, 1u) << what;
+    } else {
+      // The interrupt came after the outcome stood: a whole, uncancelled run.
+      EXPECT_EQ(WEXITSTATUS(status), 0) << what << "\n" << output;
+      EXPECT_EQ(logged, 0u) << what;
+      EXPECT_TRUE(fs::exists(m_program / "QVTemp/QVFNLST.pas")) << what;
+    }
+  }
+  EXPECT_GE(cancelled, kRuns / 4) << "the interrupts should mostly land while the preparation runs";
 }
 
 }  // namespace

@@ -153,6 +153,24 @@ TEST_F(DelphiIde, NotFoundAsksAndTheDialogMayPointToIt) {
   EXPECT_EQ(m_host.m_dialogInitialDirs, (std::vector<std::string>{"/", "/", "/", m_delphi / "Stale"}));
 }
 
+TEST_F(DelphiIde, TheStandInInstalledWithTheProgramIsTakenBeforeTheQuestion) {
+  m_prep.SetLibraryDir(m_delphi / "lib/quorvex");
+  WriteFile(m_delphi / "lib/quorvex/ide/DELPHI32.EXE", "");
+  for (const std::string& remembered : {std::string(), m_delphi / "Stale/"}) {
+    m_env.WriteString("Compile", "Delphi20BINDir", remembered);
+    EXPECT_TRUE(m_prep.FindDelphiBinDir()) << remembered;
+    EXPECT_EQ(test::StateOf(m_prep).m_strDelphiBinDir, m_delphi / "lib/quorvex/ide/");
+    EXPECT_EQ(Remembered(), m_delphi / "lib/quorvex/ide/");
+    EXPECT_EQ(m_prep.WorkLog().Lines().back(),
+              "Using the IDE stand-in installed with Quorvex: " + m_delphi / "lib/quorvex/ide/DELPHI32.EXE");
+  }
+  EXPECT_TRUE(m_host.m_messages.empty());
+  // The stand-in of the other version does not stand in for this one.
+  SetVersion(false);
+  EXPECT_FALSE(m_prep.FindDelphiBinDir());
+  EXPECT_EQ(m_host.m_messages.size(), 1u);
+}
+
 TEST_F(DelphiIde, StartsTheIdeOnTheWorkspaceCopy) {
   struct Case {
     bool is32Bit;

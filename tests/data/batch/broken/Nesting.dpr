@@ -1,0 +1,6 @@
+program Nesting;
+{$APPTYPE CONSOLE}
+uses Extra;
+begin
+  Twice(2);
+end.
