@@ -138,7 +138,7 @@ int CheckCompiles(TPreparation& preparation, BatchHost& host) {
   for (const TCompileError& error : check.Errors) host.Notice(CompileErrorText(error));
   if (check.Compiled) return kExitPrepared;
   if (check.Errors.empty()) host.Notice(Trim(check.Output));
-  host.Notice("the prepared copy in " + preparation.State().m_strWorkspaceDir + " does not compile");
+  host.Notice("the prepared copy in " + ExcludeTrailingSeparator(preparation.State().m_strWorkspaceDir) + " does not compile");
   return kExitDoesNotCompile;
 }
 
