@@ -54,8 +54,11 @@ TPassOutcome PrepareUnit(const TUnitPassSettings& settings, TReporter& reporter,
 
   // The form file may be missing (a unit without a form) or already copied with the project.
   const std::string formPath = ChangeFileExt(unitPath, ".DFM");
-  CopyFileTo(locator.SourceFilePath(formPath), locator.WorkspaceFilePath(formPath), true);
-  SetArchiveOnly(locator.WorkspaceFilePath(formPath));
+  if (const std::string form = ResolveExistingPath(locator.SourceFilePath(formPath)); !form.empty()) {
+    const std::string formCopy = locator.WorkspaceFilePath(formPath);
+    CopyFileTo(form, formCopy, true);
+    SetArchiveOnly(formCopy);
+  }
 
   // A byte-order mark is no text of the first line; it goes back in front when saving.
   const bool hadByteOrderMark = RemoveByteOrderMark(lines);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/paths.h"
@@ -42,10 +45,70 @@ std::vector<std::string> ListDirectory(const std::string& dir, const TKeep& keep
 /// Equal ignoring ASCII case; the lengths first, as most entries of a directory differ there.
 bool SameName(std::string_view a, std::string_view b) { return a.size() == b.size() && SameText(a, b); }
 
+/// The directory listings of the TDirectoryListings that lives: per directory (its path
+/// ending in '/', or empty for the current one), its names by their lower-case form, each
+/// with every spelling stored, sorted.
+class TListingCache {
+ public:
+  /// Every name in dir equal to name ignoring case, sorted.
+  std::vector<std::string> Find(const std::string& dir, std::string_view name) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_dirs.find(dir);
+    if (it == m_dirs.end()) {
+      TListing listing;
+      for (std::string& entry : ListDirectory(dir, [](std::string_view) { return true; }))
+        listing[LowerCase(entry)].push_back(std::move(entry));
+      it = m_dirs.emplace(dir, std::move(listing)).first;
+    }
+    const auto found = it->second.find(LowerCase(name));
+    return found == it->second.end() ? std::vector<std::string>{} : found->second;
+  }
+  void SetEmpty(const std::string& dir) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_dirs[dir].clear();
+  }
+  /// A name was added to or removed from a directory; a directory not listed yet is left to
+  /// be read when first asked.
+  void Changed(const std::string& path, bool added) {
+    const std::string dir = ExtractFilePath(path);
+    const std::string name = ExtractFileName(path);
+    if (name.empty()) return;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_dirs.find(dir);
+    if (it == m_dirs.end()) return;
+    std::vector<std::string>& spellings = it->second[LowerCase(name)];
+    const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+    const bool present = at != spellings.end() && *at == name;
+    if (added && !present) spellings.insert(at, name);
+    if (!added && present) spellings.erase(at);
+  }
+
+ private:
+  using TListing = std::unordered_map<std::string, std::vector<std::string>>;
+  std::mutex m_mutex;
+  std::unordered_map<std::string, TListing> m_dirs;
+};
+
+TListingCache* g_listings = nullptr;
+
+/// Every name in dir (ending in '/', or empty) equal to name ignoring ASCII case, sorted.
+std::vector<std::string> NamesIgnoringCase(const std::string& dir, const std::string& name) {
+  if (g_listings) return g_listings->Find(dir, name);
+  return ListDirectory(dir, [&name](std::string_view entry) { return SameName(entry, name); });
+}
+
 /// The first name in dir equal to name ignoring ASCII case; empty when there is none.
 std::string FindNameIgnoringCase(const std::string& dir, const std::string& name) {
-  const auto names = ListDirectory(dir, [&name](std::string_view entry) { return SameName(entry, name); });
+  const auto names = NamesIgnoringCase(dir, name);
   return names.empty() ? std::string() : names.front();
+}
+
+/// A name the module created or removed, for the listings being kept.
+void NoteAdded(const std::string& path) {
+  if (g_listings) g_listings->Changed(path, true);
+}
+void NoteRemoved(const std::string& path) {
+  if (g_listings) g_listings->Changed(path, false);
 }
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
@@ -162,10 +225,9 @@ std::vector<TSearchEntry> FindFiles(std::string_view pattern, unsigned attribute
   if (!HasWildcard(namePattern) && LStat(dir + namePattern, st)) {
     names.push_back(namePattern);  // the exact spelling wins over other spellings
   } else {
-    const bool wildcard = HasWildcard(namePattern);
-    names = ListDirectory(dir, [&](std::string_view name) {
-      return wildcard ? WildcardMatch(namePattern, name) : SameName(namePattern, name);
-    });
+    names = HasWildcard(namePattern)
+                ? ListDirectory(dir, [&](std::string_view name) { return WildcardMatch(namePattern, name); })
+                : NamesIgnoringCase(dir, namePattern);
   }
   for (const auto& name : names) {
     if (!LStat(dir + name, st)) continue;
@@ -211,6 +273,7 @@ bool CopyFileTo(std::string_view source, std::string_view target, bool failIfExi
     ::close(in);
     return false;
   }
+  NoteAdded(to);
   bool ok = true;
   char buffer[64 * 1024];
   for (;;) {
@@ -234,7 +297,9 @@ bool DeleteFileAt(std::string_view path) {
   const std::string resolved = ResolveExistingPath(path);
   struct stat st;
   if (resolved.empty() || !LStat(resolved, st) || S_ISDIR(st.st_mode)) return false;
-  return ::unlink(resolved.c_str()) == 0;
+  if (::unlink(resolved.c_str()) != 0) return false;
+  NoteRemoved(resolved);
+  return true;
 }
 
 bool SetArchiveOnly(std::string_view path) {
@@ -254,22 +319,40 @@ bool SetReadOnly(std::string_view path) {
 
 bool CreateDirectoryAt(std::string_view path) {
   const std::string target = TargetPath(ExcludeTrailingSeparator(path));
-  if (target.empty()) return false;
-  return ::mkdir(target.c_str(), 0777) == 0;
+  if (target.empty() || ::mkdir(target.c_str(), 0777) != 0) return false;
+  NoteAdded(target);
+  if (g_listings) g_listings->SetEmpty(target + "/");
+  return true;
 }
 
 bool RemoveDirectoryAt(std::string_view path) {
   const std::string resolved = ResolveExistingPath(ExcludeTrailingSeparator(path));
   struct stat st;
   if (resolved.empty() || !LStat(resolved, st)) return false;
-  if (S_ISLNK(st.st_mode)) return ::unlink(resolved.c_str()) == 0;
-  return S_ISDIR(st.st_mode) && ::rmdir(resolved.c_str()) == 0;
+  const bool removed = S_ISLNK(st.st_mode) ? ::unlink(resolved.c_str()) == 0
+                                           : S_ISDIR(st.st_mode) && ::rmdir(resolved.c_str()) == 0;
+  if (removed) NoteRemoved(resolved);
+  return removed;
 }
 
 bool IsSymbolicLinkAt(std::string_view path) {
   const std::string resolved = ResolveExistingPath(ExcludeTrailingSeparator(path));
   struct stat st;
   return !resolved.empty() && LStat(resolved, st) && S_ISLNK(st.st_mode);
+}
+
+TDirectoryListings::TDirectoryListings() : m_bInstalled(g_listings == nullptr) {
+  if (m_bInstalled) g_listings = new TListingCache;
+}
+
+TDirectoryListings::~TDirectoryListings() {
+  if (!m_bInstalled) return;
+  delete g_listings;
+  g_listings = nullptr;
+}
+
+void TDirectoryListings::KnownEmpty(std::string_view dir) {
+  if (g_listings && !dir.empty()) g_listings->SetEmpty(IncludeTrailingSeparator(NativePath(dir)));
 }
 
 std::string ShortPathName(std::string_view path) { return std::string(path); }
@@ -333,6 +416,7 @@ void SaveFileText(std::string_view text, std::string_view path) {
   const std::string target = TargetPath(path);
   const int fd = target.empty() ? -1 : OpenForWriting(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EFileError("Cannot create file " + std::string(path));
+  NoteAdded(target);
   const bool ok = WriteAll(fd, text.data(), text.size());
   if (::close(fd) != 0 || !ok) throw EFileError("Write error on " + std::string(path));
 }

@@ -82,6 +82,25 @@ bool RemoveDirectoryAt(std::string_view path);
 /// True for a symbolic link (which is never followed when emptying a tree).
 bool IsSymbolicLinkAt(std::string_view path);
 
+/// While one lives, a name not spelt as stored is looked up in the listing of its directory,
+/// read once, instead of in a fresh read of the directory each time; the writes of this
+/// module keep those listings up to date. Meant for the span of one preparation, in which
+/// nothing else changes the user's tree it reads or the workspace it writes. One made while
+/// another lives changes nothing.
+class TDirectoryListings {
+ public:
+  TDirectoryListings();
+  ~TDirectoryListings();
+  TDirectoryListings(const TDirectoryListings&) = delete;
+  TDirectoryListings& operator=(const TDirectoryListings&) = delete;
+
+  /// dir (as the file system spells it) holds nothing now, such as a workspace just emptied.
+  void KnownEmpty(std::string_view dir);
+
+ private:
+  bool m_bInstalled = false;
+};
+
 /// The short 8.3 form: POSIX has none, so the path itself.
 std::string ShortPathName(std::string_view path);
 

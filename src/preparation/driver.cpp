@@ -70,6 +70,9 @@ void TPreparation::NoteRoutineUnits(const std::string& sourcePath) {
 }
 
 void TPreparation::PrepareProject() {
+  // Nothing else writes the workspace or changes the user's tree meanwhile: each directory
+  // is read once, not once for every name that is not spelt as stored.
+  TDirectoryListings listings;
   auto fail = [this](const std::string& message) {
     ShowUserMessage(message, kMessageCaption, kMbIconWarning);
     CloseWizard();
@@ -103,6 +106,7 @@ void TPreparation::PrepareProject() {
     bool succeeded = false;
     m_strWorkspaceDir = CreateWorkspace(succeeded);
     if (!succeeded) return;
+    listings.KnownEmpty(m_strWorkspaceDir);
   } catch (const std::exception&) {
     return fail(kWorkspaceErrorMessage);
   }

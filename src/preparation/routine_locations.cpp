@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <map>
+#include <vector>
 
+#include "instrument/header.h"
 #include "instrument/lexical.h"
 #include "instrument/runtime_calls.h"
 #include "platform/file_system.h"
@@ -98,22 +101,31 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
       continue;
     }
     const TLineMap lines = BuildLineMap(original, prepared, resolveInclude);
-    const std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_routines.names);
+    std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_routines.names);
+    for (const TProbedRoutine& r : routines) Locate(map.Routines[static_cast<size_t>(r.Number)], lines.At(r.Heading + 1));
+    // A nested routine stands, heading and body, between its parent's heading and the
+    // parent's own body; the innermost such routine encloses it. In the order of the
+    // headings, the routines still open form a stack, so each file costs its routines once.
+    std::stable_sort(routines.begin(), routines.end(),
+                     [](const TProbedRoutine& a, const TProbedRoutine& b) { return a.Heading < b.Heading; });
+    std::vector<const TProbedRoutine*> open;
     for (const TProbedRoutine& r : routines) {
-      TRoutineLocation& at = map.Routines[static_cast<size_t>(r.Number)];
-      Locate(at, lines.At(r.Heading + 1));
-      // A nested routine stands, heading and body, between its parent's heading and the
-      // parent's own body; the innermost such routine encloses it.
-      const TProbedRoutine* enclosing = nullptr;
-      for (const TProbedRoutine& p : routines)
-        if (p.Heading < r.Heading && r.Probe < p.Probe && (!enclosing || p.Heading > enclosing->Heading)) enclosing = &p;
-      if (enclosing) at.Enclosing = m_routines.names[static_cast<size_t>(enclosing->Number)];
+      while (!open.empty() && open.back()->Probe <= r.Probe) open.pop_back();
+      if (!open.empty() && open.back()->Heading < r.Heading)
+        map.Routines[static_cast<size_t>(r.Number)].Enclosing = m_routines.names[static_cast<size_t>(open.back()->Number)];
+      open.push_back(&r);
     }
-    // A library's routines are numbered in the project file without probes: found by heading.
-    if (s == 0)
-      for (TRoutineLocation& at : map.Routines)
+    // A library's routines are numbered in the project file without probes: found by
+    // heading. Only those the project file's own pass numbered can stand there.
+    if (s == 0) {
+      const std::string projectUnit = UnitStem(WorkspaceFilePath(source));
+      for (size_t k = 0; k < map.Routines.size() && k < m_slRoutineUnits.size() && m_slRoutineUnits[k] == projectUnit;
+           ++k) {
+        TRoutineLocation& at = map.Routines[k];
         for (int h = 0; at.File.empty() && h < static_cast<int>(prepared.size()); ++h)
           if (IsHeadingOf(prepared[static_cast<size_t>(h)], at.Name)) Locate(at, lines.At(h + 1));
+      }
+    }
   }
   try {
     SaveFileText(map.Text(), WorkspaceFilePath(kRoutineMapFileName));
