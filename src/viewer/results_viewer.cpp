@@ -535,11 +535,15 @@ void TResultsViewer::RoutineChosen(const std::string& name) {
     for (auto [view, model] : {std::pair{m_tvRoutines, m_mdlRoutines}, std::pair{m_tvComparison, m_mdlComparison}}) {
       const QModelIndex current = view->currentIndex();
       if (current.isValid() && FromQString(current.siblingAtColumn(0).data(kNameRole).toString()) == name) continue;
-      for (int row = 0; row < model->rowCount(); ++row)
-        if (FromQString(model->item(row, 0)->data(kNameRole).toString()) == name) {
-          view->setCurrentIndex(model->index(row, 0));
-          break;
-        }
+      // A routine the table does not list leaves no other routine marked in it.
+      QModelIndex found;
+      for (int row = 0; row < model->rowCount() && !found.isValid(); ++row)
+        if (FromQString(model->item(row, 0)->data(kNameRole).toString()) == name) found = model->index(row, 0);
+      if (found.isValid()) {
+        view->setCurrentIndex(found);
+      } else {
+        view->selectionModel()->clear();
+      }
     }
     m_bFilling = false;
   }

@@ -91,7 +91,9 @@ class ViewerTest : public ::testing::Test {
     auto viewer = std::make_unique<TResultsViewer>(results, map);
     viewer->resize(1000, 700);
     viewer->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    // Shortcuts and focus need the window active, which a loaded machine may be slow to make it.
+    viewer->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     return viewer;
   }
 
@@ -300,8 +302,12 @@ TEST_F(ViewerTest, KeyboardReachesEveryView) {
   QTest::keyClick(viewer->m_tvComparison, Qt::Key_Down);
   const std::string chosen = viewer->SelectedRoutine();
   EXPECT_FALSE(chosen.empty());
-  EXPECT_EQ(FromQString(viewer->m_tvRoutines->currentIndex().siblingAtColumn(0).data(Qt::UserRole + 2).toString()),
-            chosen);
+  const QModelIndex inTable = viewer->m_tvRoutines->currentIndex();
+  if (chosen == "Never") {  // not listed in the newest run: nothing else marked instead
+    EXPECT_FALSE(inTable.isValid());
+  } else {
+    EXPECT_EQ(FromQString(inTable.siblingAtColumn(0).data(Qt::UserRole + 2).toString()), chosen);
+  }
   // Alt+T, Alt+A and Alt+P are the views' own keys.
   QTest::keyClick(viewer.get(), Qt::Key_A, Qt::AltModifier);
   EXPECT_EQ(viewer->m_tabViews->currentIndex(), 1);
