@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "results/results_file.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
 
@@ -58,82 +58,30 @@ struct TResultDump {
   }
 };
 
-inline std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-inline std::string AfterLabel(const std::string& line, const std::string& label) {
-  return line.rfind(label, 0) == 0 ? line.substr(line.find_first_not_of(' ', label.size())) : std::string();
-}
-
-/// Every dump in the file, in file order. Rows are "name hits own total per-call share"
-/// (the name is everything before the five numbers); breakdown callee lines are indented.
+/// Every dump in the file, in file order, as the results reader reads it; a file it cannot
+/// read fails the test (with the dumps before the fault still returned).
 inline std::vector<TResultDump> ParseResultsFile(const std::string& text) {
+  const TResultsFile file = ReadResultsText(text);
+  EXPECT_TRUE(file.Ok()) << file.Error;
   std::vector<TResultDump> dumps;
-  std::istringstream in(text);
-  enum { kNone, kHeader, kRows, kBreakdown } state = kNone;
-  std::string caller;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "Quorvex profile results") {
-      dumps.emplace_back();
-      state = kHeader;
-      continue;
-    }
-    if (dumps.empty()) continue;
-    TResultDump& d = dumps.back();
-    if (state == kHeader) {
-      if (line.rfind("Program:", 0) == 0) d.program = AfterLabel(line, "Program:");
-      if (line.rfind("Written:", 0) == 0) d.written = AfterLabel(line, "Written:");
-      if (line.rfind("Sort order:", 0) == 0) d.sortOrder = AfterLabel(line, "Sort order:");
-      if (line.rfind("Total time:", 0) == 0) d.totalTime = std::stod(Words(line)[2]);
-      if (line.ends_with(" routines not profiled by the project's rules")) d.unprofiled = std::stol(line);
-      if (line.rfind("-----", 0) == 0) state = kRows;
-    } else if (state == kRows) {
-      if (line == "Breakdown of called routines") {
-        d.hasBreakdown = true;
-        state = kBreakdown;
-        std::getline(in, line);  // its column header
-        continue;
-      }
-      const auto w = Words(line);
-      if (w.size() < 6) continue;
-      TResultRow r;
-      const size_t n = w.size();
-      for (size_t k = 0; k + 5 < n; ++k) r.name += (k ? " " : "") + w[k];
-      r.hits = std::stol(w[n - 5]);
-      r.own = std::stod(w[n - 4]);
-      r.total = std::stod(w[n - 3]);
-      r.perCall = std::stod(w[n - 2]);
-      r.share = std::stod(w[n - 1]);
-      d.rows.push_back(r);
-    } else if (state == kBreakdown) {
-      const auto w = Words(line);
-      if (w.empty()) continue;
-      if (line[0] != ' ') {
-        caller = line;
-        d.breakdown[caller];
-      } else if (w.size() >= 4) {
-        const size_t n = w.size();
-        TCallRow c;
-        for (size_t k = 0; k + 3 < n; ++k) c.callee += (k ? " " : "") + w[k];
-        c.calls = std::stol(w[n - 3]);
-        c.own = std::stod(w[n - 2]);
-        c.total = std::stod(w[n - 1]);
-        d.breakdown[caller].push_back(c);
-      }
+  for (const TResultsDump& read : file.Dumps) {
+    TResultDump& d = dumps.emplace_back();
+    d.program = read.Program;
+    d.written = read.Written;
+    d.sortOrder = read.SortOrder;
+    d.totalTime = read.TotalTime;
+    for (const auto& note : read.Notes)
+      if (note.ends_with(" routines not profiled by the project's rules")) d.unprofiled = std::stol(note);
+    for (const auto& r : read.Routines)
+      d.rows.push_back({r.Name, static_cast<long>(r.Hits), r.Own, r.Total, r.PerCall, r.Share});
+    d.hasBreakdown = read.HasBreakdown;
+    for (const auto& caller : read.Breakdown) {
+      auto& callees = d.breakdown[caller.Caller];
+      for (const auto& c : caller.Callees) callees.push_back({c.Callee, static_cast<long>(c.Calls), c.Own, c.Total});
     }
   }
   return dumps;
 }
-
-/// The sort order names, by sort mode, as the wizard lists them.
-inline const std::vector<std::string> kSortOrderNames = {
-    "Function Time Only (Minus Called Functions)", "Function + Child Time", "Function Hit Count",
-    "Function Name", "Average Time Per Function Call"};
 
 /// The compiled run-time unit files in the program directory.
 inline std::vector<std::string> RuntimeUnitFiles(const std::string& unit) {
