@@ -2,18 +2,24 @@
 /// second copy, then the message loop until the wizard closes.
 
 #include <QApplication>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/strings.h"
 #include "shell/environment.h"
+#include "shell/program_layout.h"
 #include "shell/qt_startup.h"
 #include "shell/single_instance.h"
 #include "wizard/profiler_wizard.h"
 
 int main(int argc, char** argv) {
   using namespace qv;
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::fputs(VersionText("quorvex").c_str(), stdout);
+    return 0;
+  }
   // Environment, the settings object, exists from the program's initialisation on.
   TNamedMutex mutex;
   if (IsAlreadyRunning(Environment, mutex)) return 0;
