@@ -94,6 +94,14 @@ std::string DestinationProblem(const std::string& fileName) {
 bool ChoicesAccepted(TPreparation& preparation, BatchHost& host, const TBatchOptions& options) {
   const bool needsDestination = !options.listRoutines;
   const TWizardChoices& choices = preparation.Choices();
+  StringList names{choices.m_cboProjectName.text, choices.m_cboOutputFile.text};
+  names.insert(names.end(), choices.m_rsgSupportFiles.begin(), choices.m_rsgSupportFiles.end());
+  for (const std::string& name : names) {
+    if (const std::string message = LineBreakInNameMessage(name); !message.empty()) {
+      preparation.ShowUserMessage(message, kMessageCaption, kMbIconWarning);
+      return false;
+    }
+  }
   if (const std::string problem = ProjectProblem(options, choices.m_cboProjectName.text); !problem.empty()) {
     preparation.WriteWorkLog(kProjectMissingMessage);
     host.Notice(problem);
@@ -247,6 +255,10 @@ int Run(int argc, char** argv) {
   choices.m_profileRules = rules;
   // A listing leaves the project's choices as they were.
   SaveSettings(Environment, choices, layout.DataDir, preparation.State().m_bPreparationStarted && !options->listRoutines);
+  if (const std::string error = Environment.TakeWriteError(); !error.empty()) {
+    preparation.ShowUserMessage(error, kMessageCaption, kMbIconWarning);
+    status = kExitStopped;
+  }
   log.WriteWorkLog("");
   log.WriteWorkLog("*** Quorvex - End Run at " + NowText() + " ***");
   log.WriteWorkLog("");

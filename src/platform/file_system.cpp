@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -419,6 +420,39 @@ void SaveFileText(std::string_view text, std::string_view path) {
   NoteAdded(target);
   const bool ok = WriteAll(fd, text.data(), text.size());
   if (::close(fd) != 0 || !ok) throw EFileError("Write error on " + std::string(path));
+}
+
+void ReplaceFileText(std::string_view text, std::string_view path) {
+  std::string target = TargetPath(path);
+  if (target.empty()) throw EFileError("Cannot create file " + std::string(path));
+  // A link stays a link: the file it names is the one replaced.
+  if (struct stat lst; LStat(target, lst) && S_ISLNK(lst.st_mode))
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  struct stat st;
+  const bool exists = Stat(target, st);
+  if (exists && !S_ISREG(st.st_mode)) throw EFileError("Cannot create file " + std::string(path));
+
+  static std::atomic<unsigned> counter{0};
+  const std::string stem = ExtractFilePath(target) + "." + ExtractFileName(target) + "." + IntToStr(::getpid()) + ".";
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp = stem + IntToStr(counter++) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw EFileError("Cannot create file " + std::string(path));
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  // On the disk before the rename, so that even a crash leaves the old text or the new.
+  bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    throw EFileError("Write error on " + std::string(path));
+  }
 }
 
 void SaveStringList(const StringList& lines, std::string_view path) { SaveFileText(JoinLines(lines), path); }

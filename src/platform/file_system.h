@@ -115,6 +115,12 @@ std::string LoadFileText(std::string_view path, long long sizeLimit = kTextFileS
 /// Replaces the file by the bytes; raises EFileError on any failure.
 void SaveFileText(std::string_view text, std::string_view path);
 
+/// Replaces the file by the bytes in one step: a temporary file beside it is written, flushed
+/// and renamed over it, so that the file holds the old bytes or the new ones at every moment.
+/// A link keeps pointing at the file it names. On any failure the old file is left as it was
+/// and EFileError is raised.
+void ReplaceFileText(std::string_view text, std::string_view path);
+
 /// $XDG_CONFIG_HOME when set and absolute, else $HOME/.config; ends in '/'.
 std::string WindowsDirectory();
 /// Directory of the running executable, ending in '/'.

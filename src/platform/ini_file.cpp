@@ -103,7 +103,7 @@ bool SaveLines(const std::vector<TIniLine>& lines, std::string_view fileName) {
   // The Windows directory may not exist yet on a fresh machine.
   if (ExtractFilePath(fileName).empty()) ::mkdir(ExcludeTrailingSeparator(WindowsDirectory()).c_str(), 0777);
   try {
-    SaveFileText(JoinKeepingEnds(lines), path);
+    ReplaceFileText(JoinKeepingEnds(lines), path);
     return true;
   } catch (const EFileError&) {
     return false;
@@ -130,6 +130,7 @@ long long ReadPrivateProfileInt(std::string_view section, std::string_view key, 
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
   bool exists = false;
   auto lines = LoadLines(ProfileFilePath(fileName), exists);
   if (!lines) return false;

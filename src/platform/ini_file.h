@@ -20,7 +20,8 @@ std::string ReadPrivateProfileString(std::string_view section, std::string_view 
 /// Leading sign and digits of the value; def when absent; 0 when it is not a number.
 long long ReadPrivateProfileInt(std::string_view section, std::string_view key, long long def,
                                 std::string_view fileName);
-/// Creates the file, section or key as needed. Returns success.
+/// Creates the file, section or key as needed, replacing the file in one step. Returns
+/// success; a section, key or value holding CR or LF is refused, as it would add lines.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName);
 /// Removes the section's header and its keys. Returns success.

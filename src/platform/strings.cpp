@@ -168,3 +168,13 @@ void PutByteOrderMark(StringList& lines) {
 }
 
 }  // namespace qv
+
+namespace qv {
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string ShowLineBreaks(std::string_view s) {
+  return ReplaceAll(ReplaceAll(s, "\r", "<CR>"), "\n", "<LF>");
+}
+
+}  // namespace qv

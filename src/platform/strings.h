@@ -32,6 +32,11 @@ std::string TrimRight(std::string_view s);
 /// True when s holds nothing but characters <= ' '.
 bool IsBlank(std::string_view s);
 
+/// True when s holds a CR or an LF.
+bool HasLineBreak(std::string_view s);
+/// s with every CR and LF shown as "<CR>" and "<LF>", for naming such a text in a message.
+std::string ShowLineBreaks(std::string_view s);
+
 /// ASCII A-Z only.
 std::string LowerCase(std::string_view s);
 std::string UpperCase(std::string_view s);

@@ -29,11 +29,11 @@ int ItemIndex(const TEnvironment& env, const std::string& section, const char* k
   return index >= 0 && index < count ? index : -1;
 }
 
-/// The values of key0, key1, ... up to the first empty one.
+/// The values of key0, key1, ... up to the first empty one, each in full (they are paths).
 StringList ReadNumberedList(const TEnvironment& env, const std::string& section, const char* key) {
   StringList values;
   for (size_t n = 0;; ++n) {
-    std::string value = Trim(env.ReadString(section, NumberedKey(key, n), ""));
+    std::string value = Trim(env.ReadPath(section, NumberedKey(key, n)));
     if (value.empty()) break;
     values.push_back(std::move(value));
   }
@@ -42,7 +42,7 @@ StringList ReadNumberedList(const TEnvironment& env, const std::string& section,
 
 void WriteNumberedList(const TEnvironment& env, const std::string& section, const char* key,
                        const StringList& values) {
-  for (size_t n = 0; n < values.size(); ++n) env.WriteString(section, NumberedKey(key, n), values[n]);
+  for (size_t n = 0; n < values.size(); ++n) env.WritePath(section, NumberedKey(key, n), values[n]);
   // An empty key ends the list for the reader; stale keys after it are never read.
   env.WriteString(section, NumberedKey(key, values.size()), "");
 }
@@ -54,7 +54,7 @@ void LoadRecentList(const TEnvironment& env, const std::string& section, TComboC
   combo.text.clear();
   combo.items.clear();
   for (int n = 1; n <= kRecentListSize; ++n) {
-    const std::string value = env.ReadString(section, MruKey(n), "");
+    const std::string value = env.ReadPath(section, MruKey(n));
     if (IsBlank(value)) continue;
     if (existingFilesOnly && FindFiles(value, faAnyFile).empty()) continue;
     if (std::find(combo.items.begin(), combo.items.end(), value) != combo.items.end()) continue;
@@ -70,7 +70,7 @@ void AddToRecentList(const TEnvironment& env, const std::string& section, TCombo
   combo.text = text;
   EraseIniSection(section, env.GetFileName());
   const int count = std::min(kRecentListSize, static_cast<int>(combo.items.size()));
-  for (int n = 1; n <= count; ++n) env.WriteString(section, MruKey(n), combo.items[n - 1]);
+  for (int n = 1; n <= count; ++n) env.WritePath(section, MruKey(n), combo.items[n - 1]);
 }
 
 void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
@@ -87,7 +87,7 @@ void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
 
   choices.m_cbShowBreakdown = env.ReadInteger(section, keys::kShowBreakdown, 0) != 0;
 
-  choices.m_cboOutputFile.text = env.ReadString(section, keys::kOutputFile, "");
+  choices.m_cboOutputFile.text = env.ReadPath(section, keys::kOutputFile);
   if (choices.m_cboOutputFile.text.empty()) choices.m_cboOutputFile.text = DefaultOutputFile();
 
   choices.m_rsgSupportFiles = ReadNumberedList(env, section, keys::kSupportFile);
@@ -133,7 +133,7 @@ void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices)
   env.WriteString(section, keys::kAppendToFile, Flag(choices.m_rbAppendToFile));
   env.WriteString(section, keys::kOverwriteFile, Flag(choices.m_rbOverwriteFile));
   env.WriteString(section, keys::kShowBreakdown, Flag(choices.m_cbShowBreakdown));
-  env.WriteString(section, keys::kOutputFile, choices.m_cboOutputFile.text);
+  env.WritePath(section, keys::kOutputFile, choices.m_cboOutputFile.text);
   WriteNumberedList(env, section, keys::kSupportFile, choices.m_rsgSupportFiles);
   // A project that never had rules keeps its section as it was.
   if (!choices.m_profileRules.empty() || !ReadNumberedList(env, section, keys::kProfileRule).empty())
@@ -142,7 +142,7 @@ void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices)
 
 void SaveSettings(const TEnvironment& env, const TWizardChoices& choices, const std::string& programDir,
                   bool preparationStarted) {
-  env.WriteString(keys::kInstall, keys::kRootDir, IncludeTrailingSeparator(programDir));
+  env.WritePath(keys::kInstall, keys::kRootDir, IncludeTrailingSeparator(programDir));
   if (preparationStarted) SaveProjectSettings(env, choices);
 }
 
@@ -156,6 +156,13 @@ std::string DefaultOutputFile() {
     home = "/";
   }
   return IncludeTrailingSeparator(home) + "QVOutput.txt";
+}
+
+std::string LineBreakInNameMessage(const std::string& name) {
+  const std::string full = ExpandFileName(Trim(name));
+  if (!HasLineBreak(full)) return {};
+  return "The name '" + ShowLineBreaks(full) + "' holds a line break.  Please choose a file whose name and "
+         "directory have none.";
 }
 
 std::string InvalidDestinationMessage(const std::string& fileName) { return fileName + " is not a valid file name."; }

@@ -74,6 +74,10 @@ std::string InvalidDestinationMessage(const std::string& fileName);
 /// replaces a file that appears meanwhile; a drive path names no file here.
 bool CreateDestinationFile(const std::string& fileName);
 
+/// Steps 1 and 2: a project or destination whose full path holds a line break could not be
+/// remembered, nor named in a generated source; the message that refuses it, else empty.
+std::string LineBreakInNameMessage(const std::string& name);
+
 /// The destination offered when a project has none: QVOutput.txt in the user's home directory.
 std::string DefaultOutputFile();
 

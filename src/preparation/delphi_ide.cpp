@@ -35,7 +35,7 @@ std::string DialogInitialDir(const std::string& binDir) {
 
 bool TPreparation::FindDelphiBinDir() {
   const std::string key = m_strDelphiKey + keys::kBinDirSuffix;
-  m_strDelphiBinDir = m_environment.ReadString(keys::kCompile, key, "");
+  m_strDelphiBinDir = m_environment.ReadPath(keys::kCompile, key);
   if (m_strDelphiBinDir.empty()) {
     if (!m_b32Bit) {
       std::string expert = ReadPrivateProfileString("Experts", "ExptDemo", "", "Delphi.ini");
@@ -71,7 +71,7 @@ bool TPreparation::FindDelphiBinDir() {
     }
   }
 
-  if (found) m_environment.WriteString(keys::kCompile, key, m_strDelphiBinDir);
+  if (found) m_environment.WritePath(keys::kCompile, key, m_strDelphiBinDir);
   return found;
 }
 

@@ -98,6 +98,7 @@ void TPreparation::PrepareProject() {
   if (Pos(".", outputText) == 0) outputText += ".txt";
   AddToRecentList(m_environment, keys::kProjects, m_choices.m_cboProjectName);
   AddToRecentList(m_environment, keys::kOutput, m_choices.m_cboOutputFile);
+  if (const std::string error = m_environment.TakeWriteError(); !error.empty()) return fail(error);
   const std::string projectName = m_choices.m_cboProjectName.text;
   m_strProjectDir = ExtractFilePath(ExpandFileName(projectName));
 
@@ -117,6 +118,7 @@ void TPreparation::PrepareProject() {
     return fail("Unable to find " + m_strDelphiName + " on this machine.\n\r" +
                 "This application requires that Delphi be installed.");
   }
+  if (const std::string error = m_environment.TakeWriteError(); !error.empty()) return fail(error);
   WriteWorkLog("DelphiBIN=" + m_strDelphiBinDir);
   const std::string projectPath = SourceFilePath(projectName);
   WriteWorkLog("Name=" + projectPath);

@@ -1,5 +1,7 @@
 #include "shell/environment.h"
 
+#include <utility>
+
 #include "platform/ini_file.h"
 #include "platform/strings.h"
 
@@ -32,9 +34,32 @@ int TEnvironment::ReadInteger(const std::string& section, const std::string& key
       ReadPrivateProfileInt(Cut(section, kSectionLimit), Cut(key, kTextLimit), def, m_strFileName));
 }
 
-void TEnvironment::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
-  WritePrivateProfileString(Cut(section, kSectionLimit), Cut(key, kTextLimit), Cut(value, kTextLimit),
-                            m_strFileName);
+bool TEnvironment::WriteString(const std::string& section, const std::string& key, const std::string& value) const {
+  return Write(section, key, Cut(value, kTextLimit));
+}
+
+std::string TEnvironment::ReadPath(const std::string& section, const std::string& key) const {
+  return ReadPrivateProfileString(Cut(section, kSectionLimit), Cut(key, kTextLimit), "", m_strFileName);
+}
+
+bool TEnvironment::WritePath(const std::string& section, const std::string& key, const std::string& path) const {
+  return Write(section, key, path);
+}
+
+std::string TEnvironment::TakeWriteError() const { return std::exchange(m_strWriteError, std::string()); }
+
+bool TEnvironment::Write(const std::string& section, const std::string& key, const std::string& value) const {
+  // A line break would start a line of its own: a section or key nobody asked for.
+  for (const std::string* text : {&section, &key, &value}) {
+    if (!HasLineBreak(*text)) continue;
+    if (m_strWriteError.empty())
+      m_strWriteError = "The text '" + ShowLineBreaks(*text) + "' holds a line break and cannot be stored in " +
+                        ProfileFilePath(m_strFileName) + ".";
+    return false;
+  }
+  if (WritePrivateProfileString(Cut(section, kSectionLimit), Cut(key, kTextLimit), value, m_strFileName)) return true;
+  if (m_strWriteError.empty()) m_strWriteError = "Unable to write to " + ProfileFilePath(m_strFileName) + ".";
+  return false;
 }
 
 }  // namespace qv

@@ -39,12 +39,24 @@ class TEnvironment {
   /// At most 127 characters of the stored value; the default when absent.
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   int ReadInteger(const std::string& section, const std::string& key, int def) const;
-  /// A failed write is silently ignored.
-  void WriteString(const std::string& section, const std::string& key, const std::string& value) const;
+  /// Writes the value cut to 129 characters. False when the file could not be replaced (it
+  /// keeps its old text) or a section, key or value holds a line break (nothing is written);
+  /// the first such failure's message waits in TakeWriteError.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value) const;
+  /// A remembered path, in full: a cut path names another file. Empty when absent.
+  std::string ReadPath(const std::string& section, const std::string& key) const;
+  /// Writes a path in full, failing as WriteString fails.
+  bool WritePath(const std::string& section, const std::string& key, const std::string& path) const;
+  /// The message of the first write that failed since the last call, then forgotten; empty
+  /// when every write succeeded.
+  std::string TakeWriteError() const;
   const std::string& GetFileName() const { return m_strFileName; }
 
  private:
+  bool Write(const std::string& section, const std::string& key, const std::string& value) const;
+
   std::string m_strFileName;
+  mutable std::string m_strWriteError;
 };
 
 /// The program's settings, on "Quorvex.Ini" in the Windows directory.

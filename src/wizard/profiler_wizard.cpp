@@ -428,10 +428,12 @@ void TProfilerWizard::FormDestroy() {
 void TProfilerWizard::FormClose() {
   // While a preparation runs the model holds what it has changed (recent lists, destination).
   if (!m_bPreparing) StoreChoices();
-  m_environment.WriteString(keys::kInstall, keys::kRootDir, m_prep.ProgramDir());
+  m_environment.WritePath(keys::kInstall, keys::kRootDir, m_prep.ProgramDir());
   m_environment.WriteString(keys::kDefaults, keys::kFormLeft, IntToStr(x()));
   m_environment.WriteString(keys::kDefaults, keys::kFormTop, IntToStr(y()));
   if (m_prep.State().m_bPreparationStarted) SaveProjectSettings(m_environment, m_choices);
+  if (const std::string error = m_environment.TakeWriteError(); !error.empty())
+    m_prep.ShowUserMessage(error, kMessageCaption, kMbIconWarning);
 }
 
 void TProfilerWizard::FormActivate() { m_cmdForward->setFocus(Qt::ActiveWindowFocusReason); }
@@ -599,6 +601,11 @@ void TProfilerWizard::m_cmdForwardClick() {
       if (Trim(ProjectText()).empty()) FocusControl(m_cboProjectName);
       break;
     case kStep1:
+      if (const std::string message = LineBreakInNameMessage(ProjectText()); !message.empty()) {
+        m_prep.ShowUserMessage(message, kMessageCaption, kMbIconWarning);
+        FocusControl(m_cboProjectName);
+        return;
+      }
       if (!FileExistsAt(ProjectText())) {
         m_prep.ShowUserMessage(kProjectMissingMessage, kMessageCaption, kMbIconWarning);
         FocusControl(m_cboProjectName);
@@ -608,7 +615,10 @@ void TProfilerWizard::m_cmdForwardClick() {
       if (Trim(OutputText()).empty()) FocusControl(m_cboOutputFile);
       break;
     case kStep2:
-      if (!CreateDestinationFile(OutputText())) {
+      if (const std::string message = LineBreakInNameMessage(OutputText()); !message.empty()) {
+        m_prep.ShowUserMessage(message, kMessageCaption, kMbIconWarning);
+        FocusControl(m_cboOutputFile);
+      } else if (!CreateDestinationFile(OutputText())) {
         m_prep.ShowUserMessage(InvalidDestinationMessage(OutputText()), kMessageCaption, kMbIconInformation);
         FocusControl(m_cboOutputFile);
       } else {

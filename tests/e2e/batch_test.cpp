@@ -415,6 +415,76 @@ TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
   EXPECT_NE(result.output.find("The file '" + unit2 + "' is larger than 64 MB."), std::string::npos) << result.output;
 }
 
+TEST_F(BatchRunner, AKilledRunLeavesTheOldSettingsFileOrTheNewOneNeverACutOne) {
+  const std::string bin = m_program / "delphi/BIN/";
+  ASSERT_EQ(Run({"--delphi-bin", bin, "Project1"}).exitCode, 0);
+  const std::string settings = m_home / "config/Quorvex.Ini";
+  // Killed at moments spread over a whole run, which rewrites the file many times.
+  for (int delay = 0; delay < 60; ++delay) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir((m_user / "proj").c_str()) != 0) _exit(126);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string program = m_program / "quorvex-prepare";
+      execl(program.c_str(), program.c_str(), "--sort", delay % 4 ? "2" : "1", "Project1", nullptr);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay * 1000 + (delay % 3) * 300));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const std::string text = ReadFile(settings);
+    ASSERT_NE(text.find("[Compile]\r\nDelphi20BINDir=" + bin + "\r\n"), std::string::npos) << delay << "\n" << text;
+    ASSERT_NE(text.find("[Project1.dpr]\r\n"), std::string::npos) << delay << "\n" << text;
+    ASSERT_TRUE(EndsWith(text, "\r\n")) << delay;
+  }
+}
+
+TEST_F(BatchRunner, ALineBreakInAProjectOrDestinationNameIsRefused) {
+  const std::string bin = m_program / "delphi/BIN/";
+  ASSERT_EQ(Run({"--delphi-bin", bin, "Project1"}).exitCode, 0);
+  const std::string settings = ReadFile(m_home / "config/Quorvex.Ini");
+  // A project directory whose name would add a section and key to the settings file.
+  const std::string evil = m_user / "p\n[Compile]\nDelphi20BINDir=/evil/\n";
+  fs::create_directories(evil);
+  fs::copy(m_user / "proj", evil, fs::copy_options::recursive);
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{evil + "Project1.dpr"}, m_user / "p<LF>[Compile]<LF>Delphi20BINDir=/evil/<LF>Project1.dpr"},
+      {{"--output", m_user / "out\r\n[Compile]\r\nDelphi20BINDir=/evil/", "Project1"},
+       m_user / "out<CR><LF>[Compile]<CR><LF>Delphi20BINDir=/evil/"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("Quorvex for Delphi: The name '" + c.shown + "' holds a line break."),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(ReadFile(m_home / "config/Quorvex.Ini"), settings);
+  }
+}
+
+TEST_F(BatchRunner, ALongRememberedDestinationComesBackWhole) {
+  const std::string bin = m_program / "delphi/BIN/";
+  const std::string dir = m_home / std::string(150, 'd');
+  fs::create_directories(dir);
+  const std::string destination = dir + "/results.txt";
+  ASSERT_GT(destination.size(), 162u);
+  ASSERT_EQ(Run({"--delphi-bin", bin, "--output", destination, "Project1"}).exitCode, 0);
+  fs::remove(destination);
+  const auto second = Run({"Project1"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(fs::exists(destination));  // created again by the destination check, in full
+  EXPECT_NE(Workspace("Project1.dpr").find("Profiler.DumpResults('" + destination + "'"), std::string::npos);
+  EXPECT_EQ(Settings("Output", "MRUFile1"), destination);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
 }  // namespace
 }  // namespace qv
 
