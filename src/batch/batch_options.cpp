@@ -8,6 +8,9 @@ namespace qv {
 
 namespace {
 
+/// More threads than this gain nothing: the units' files are written by one.
+constexpr int kMaxJobs = 256;
+
 /// A whole decimal number in [low, high], or nothing.
 std::optional<int> ParseIndex(const std::string& text, int low, int high) {
   if (text.empty() || text.size() > 3) return std::nullopt;
@@ -50,6 +53,8 @@ std::string BatchUsage() {
          "  --start-ide                  start the Delphi IDE on the prepared copy afterwards\n"
          "  --symbols delphi|fpc         the symbols the compiler defines by itself: the Delphi version's\n"
          "                               (the default), or those of the installed Free Pascal compiler\n"
+         "  --jobs N                     prepare N units side by side (default: one per processor core);\n"
+         "                               the files written are the same for any N\n"
          "  --check                      compile the prepared copy with the IDE stand-in's compiler and\n"
          "                               report its errors against the original files and lines\n"
          "  --quiet                      no summary line after a successful preparation\n"
@@ -117,6 +122,14 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
       options.sortMode = ParseIndex(*v, 0, static_cast<int>(std::size(kSortModes)) - 1);
       if (!options.sortMode) {
         error = "option --sort takes a number from 0 to 4, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (arg == "--jobs") {
+      const auto v = value();
+      if (!v) return std::nullopt;
+      options.jobs = ParseIndex(*v, 1, kMaxJobs);
+      if (!options.jobs) {
+        error = "option --jobs takes a number from 1 to " + IntToStr(kMaxJobs) + ", not '" + *v + "'";
         return std::nullopt;
       }
     } else if (arg == "--uncalled" || arg == "--no-uncalled") {

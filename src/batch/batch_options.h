@@ -28,6 +28,8 @@ struct TBatchOptions {
   bool startIde = false;
   /// --symbols: whose predefined symbols resolve the conditionals.
   TSymbolSource symbols = TSymbolSource::kDelphi;
+  /// --jobs: units prepared side by side; none given: one per processor core.
+  std::optional<int> jobs;
   bool check = false;  ///< compile the prepared copy and report its errors
   bool quiet = false;  ///< no line after a successful preparation
   bool help = false;

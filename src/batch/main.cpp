@@ -10,6 +10,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "batch/batch_host.h"
 #include "batch/batch_options.h"
@@ -211,6 +212,7 @@ int Run(int argc, char** argv) {
   TPreparation preparation(host, choices, Environment, layout.DataDir);
   preparation.SetLibraryDir(layout.LibraryDir);
   preparation.SetSymbolSource(options->symbols);
+  preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
   host.m_batchText = [&](const std::string& text) { return BatchText(preparation, text); };
   TWorkLog& log = preparation.WorkLog();
   log.Start(preparation.ProgramFilePath("WorkLog.txt"));

@@ -4,6 +4,7 @@
 
 #include "directives/conditionals.h"
 #include "directives/project_reader.h"
+#include "instrument/emitters.h"
 #include "instrument/engine.h"
 #include "instrument/prepass.h"
 #include "platform/file_system.h"
@@ -34,53 +35,78 @@ void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, St
   PreprocessLines(settings.locator, reporter, lines, path, defines, false, switches);
 }
 
-TPassOutcome PrepareUnit(const TUnitPassSettings& settings, TReporter& reporter, TRoutineTable& routines,
-                         const std::string& unitPath) {
+TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& reporter, const std::string& unitPath) {
   const TUnitLocator& locator = settings.locator;
-  StringList lines;
+  TPreparedUnit unit;
+  StringList& lines = unit.lines;
   try {
     lines = LoadStringList(locator.SourceFilePath(unitPath));
   } catch (const EFileTooLarge&) {
     reporter.WriteWorkLog("Unable to read " + unitPath);
-    return TPassOutcome::Failure(FileTooLargeMessage(locator.SourceFilePath(unitPath)), kMbIconWarning);
+    unit.outcome = TPassOutcome::Failure(FileTooLargeMessage(locator.SourceFilePath(unitPath)), kMbIconWarning);
+    return unit;
   } catch (const std::exception&) {
     reporter.WriteWorkLog("Unable to read " + unitPath);
-    return TPassOutcome::Failure("Unable to find the following source file: \r\n\r\n" + ExtractFileName(unitPath) +
-                                     "\r\n\r\nPlease make sure that it has been added to the project, "
-                                     "and run Quorvex again.",
-                                 kMbIconWarning);
+    unit.outcome = TPassOutcome::Failure("Unable to find the following source file: \r\n\r\n" +
+                                             ExtractFileName(unitPath) +
+                                             "\r\n\r\nPlease make sure that it has been added to the project, "
+                                             "and run Quorvex again.",
+                                         kMbIconWarning);
+    return unit;
   }
   reporter.WriteWorkLog(unitPath + ", " + IntToStr(static_cast<long long>(lines.size())) + " lines...");
-
-  // The form file may be missing (a unit without a form) or already copied with the project.
-  const std::string formPath = ChangeFileExt(unitPath, ".DFM");
-  if (const std::string form = ResolveExistingPath(locator.SourceFilePath(formPath)); !form.empty()) {
-    const std::string formCopy = locator.WorkspaceFilePath(formPath);
-    CopyFileTo(form, formCopy, true);
-    SetArchiveOnly(formCopy);
-  }
+  unit.formFile = ResolveExistingPath(locator.SourceFilePath(ChangeFileExt(unitPath, ".DFM")));
 
   // A byte-order mark is no text of the first line; it goes back in front when saving.
   const bool hadByteOrderMark = RemoveByteOrderMark(lines);
   try {
     PreprocessSource(settings, reporter, lines, unitPath);
   } catch (const EIncludeError& e) {
-    return TPassOutcome::Failure(e.what(), e.Flags());
+    unit.outcome = TPassOutcome::Failure(e.what(), e.Flags());
+    return unit;
   }
   AddRuntimeUnitToUses(settings.runtimeUnit, lines);
   SplitBlockKeywords(lines);
-  const std::string workspaceCopy = locator.WorkspaceFilePath(unitPath);
-  TPassOutcome outcome =
-      InstrumentSource(settings.instrument, reporter, routines, workspaceCopy, lines, TInstrumentKind::kUnit);
-  if (outcome.failed) return outcome;
+  // Numbered from 0: the unit's first number is known only once the units before it are.
+  TInstrumentSettings instrument = settings.instrument;
+  instrument.markRoutineNumbers = true;
+  unit.outcome = InstrumentSource(instrument, reporter, unit.routines, locator.WorkspaceFilePath(unitPath), lines,
+                                  TInstrumentKind::kUnit);
   if (hadByteOrderMark) PutByteOrderMark(lines);
+  return unit;
+}
 
-  try {
-    SaveStringList(lines, workspaceCopy);
-  } catch (const std::exception&) {
-    outcome = TPassOutcome::Failure(WriteFailureMessage(workspaceCopy), kMbIconWarning);
+void SaveUnit(const TUnitLocator& locator, const std::string& unitPath, TPreparedUnit& unit, int firstNumber) {
+  // The form file may be missing (a unit without a form) or already copied with the project.
+  if (!unit.formFile.empty()) {
+    const std::string formCopy = locator.WorkspaceFilePath(ChangeFileExt(unitPath, ".DFM"));
+    CopyFileTo(unit.formFile, formCopy, true);
+    SetArchiveOnly(formCopy);
   }
-  return outcome;
+  if (unit.outcome.failed) return;
+  ShiftRoutineNumbers(unit.lines, firstNumber);
+  const std::string workspaceCopy = locator.WorkspaceFilePath(unitPath);
+  try {
+    SaveStringList(unit.lines, workspaceCopy);
+  } catch (const std::exception&) {
+    const bool nestingError = unit.outcome.nestingError;
+    unit.outcome = TPassOutcome::Failure(WriteFailureMessage(workspaceCopy), kMbIconWarning);
+    unit.outcome.nestingError = nestingError;
+  }
+  unit.lines = StringList();
+}
+
+void AppendRoutines(TRoutineTable& routines, TRoutineTable&& unitRoutines) {
+  for (std::string& name : unitRoutines.names) routines.names.push_back(std::move(name));
+  for (std::string& name : unitRoutines.unprofiled) routines.unprofiled.push_back(std::move(name));
+}
+
+TPassOutcome PrepareUnit(const TUnitPassSettings& settings, TReporter& reporter, TRoutineTable& routines,
+                         const std::string& unitPath) {
+  TPreparedUnit unit = PrepareUnitText(settings, reporter, unitPath);
+  SaveUnit(settings.locator, unitPath, unit, static_cast<int>(routines.names.size()));
+  AppendRoutines(routines, std::move(unit.routines));
+  return unit.outcome;
 }
 
 }  // namespace qv

@@ -32,7 +32,29 @@ StringList DelphiPredefinedSymbols(bool is32Bit);
 void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, StringList& lines,
                       const std::string& path);
 
-/// Reads, prepares, instruments and saves one unit into the workspace; its routines are
+/// One unit prepared in memory and not saved yet.
+struct TPreparedUnit {
+  TPassOutcome outcome;
+  TRoutineTable routines;  ///< numbered from 0
+  /// The prepared text, a byte-order mark in front when the source had one; its routine
+  /// numbers are marked, to be shifted by the unit's first number.
+  StringList lines;
+  std::string formFile;  ///< the unit's form file in the user's tree; empty when it has none
+};
+
+/// Reads, prepares and instruments one unit, writing nothing: units may be prepared so side
+/// by side, and saved afterwards in their order.
+TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& reporter, const std::string& unitPath);
+
+/// Brings the unit's form file into the workspace and, unless the unit failed, saves its
+/// text there with its routines numbered from firstNumber on (a failed save fails it); the
+/// lines are freed.
+void SaveUnit(const TUnitLocator& locator, const std::string& unitPath, TPreparedUnit& unit, int firstNumber);
+
+/// unitRoutines put after the routines numbered so far.
+void AppendRoutines(TRoutineTable& routines, TRoutineTable&& unitRoutines);
+
+/// PrepareUnitText and SaveUnit in one, the unit numbered after routines; its routines are
 /// appended to routines. A failure means the preparation must stop.
 TPassOutcome PrepareUnit(const TUnitPassSettings& settings, TReporter& reporter, TRoutineTable& routines,
                          const std::string& unitPath);

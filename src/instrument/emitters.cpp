@@ -113,20 +113,48 @@ std::string ResultsCall(const TResultsCall& call) {
   return DumpResultsCall(DoubleSingleQuotes(call.file), call.sortMode, call.includeUncalled, call.overwrite);
 }
 
-TDescriptorPtr EmitEnterProbe(const TInstrumentSettings&, TProcedureDescriptor* d, const std::string& fileName,
-                              TSourceLines& lines, int i) {
+void ShiftRoutineNumbers(StringList& lines, int offset) {
+  for (std::string& line : lines) {
+    if (line.find(kRoutineNumberMark) == std::string::npos) continue;
+    std::string shifted;
+    size_t at = 0;
+    for (size_t mark; (mark = line.find(kRoutineNumberMark, at)) != std::string::npos;) {
+      size_t end = mark + 1;
+      if (end < line.size() && line[end] == '-') ++end;
+      while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+      shifted.append(line, at, mark - at);
+      shifted += IntToStr(StrToIntLeading(line.substr(mark + 1, end - mark - 1)) + offset);
+      at = end;
+    }
+    shifted.append(line, at);
+    line = std::move(shifted);
+  }
+}
+
+namespace {
+
+/// A probe's routine number as the settings want it written.
+std::string ProbeNumber(const TInstrumentSettings& settings, int number) {
+  return settings.markRoutineNumbers ? std::string(1, kRoutineNumberMark) + IntToStr(number) : IntToStr(number);
+}
+
+}  // namespace
+
+TDescriptorPtr EmitEnterProbe(const TInstrumentSettings& settings, TProcedureDescriptor* d,
+                              const std::string& fileName, TSourceLines& lines, int i) {
   TDescriptorPtr created;
   if (d == nullptr) {
     created = RecogniseRoutineHeader(fileName, nullptr, i);
     d = created.get();
   }
-  lines.Insert(i + 1, "try; " + EnterProcCall(d->Number) + ";");
+  lines.Insert(i + 1, "try; " + std::string(kProfilerEnterProc) + ProbeNumber(settings, d->Number) + ");");
   return created;
 }
 
-TDescriptorPtr EmitExitProbe(const TInstrumentSettings&, TProcedureDescriptor* d, const std::string&, TSourceLines& lines,
-                             int i) {
-  if (d != nullptr) lines.Insert(i, "finally; " + ExitProcCall(d->Number) + "; end;");
+TDescriptorPtr EmitExitProbe(const TInstrumentSettings& settings, TProcedureDescriptor* d, const std::string&,
+                             TSourceLines& lines, int i) {
+  if (d != nullptr)
+    lines.Insert(i, "finally; " + std::string(kProfilerExitProc) + ProbeNumber(settings, d->Number) + "); end;");
   return nullptr;
 }
 

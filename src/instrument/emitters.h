@@ -34,6 +34,10 @@ TDescriptorPtr EmitLibraryExitHook(const TInstrumentSettings& settings, TProcedu
 using TEmitter = TDescriptorPtr (*)(const TInstrumentSettings&, TProcedureDescriptor*, const std::string&,
                                     TSourceLines&, int);
 
+/// Every marked routine number in lines (settings.markRoutineNumbers) made final: offset
+/// added, mark removed.
+void ShiftRoutineNumbers(StringList& lines, int offset);
+
 /// "Profiler.DumpResults('file', sort, uncalled, overwrite)", the file's quotes doubled.
 std::string ResultsCall(const TResultsCall& call);
 

@@ -1,5 +1,7 @@
 #include "instrument/engine.h"
 
+#include <array>
+#include <deque>
 #include <vector>
 
 #include "instrument/emitters.h"
@@ -21,6 +23,8 @@ constexpr int kProgressInterval = 50;
 constexpr size_t kHistoryAtTopLevel = 20;
 constexpr size_t kHistoryLimit = 500;
 constexpr size_t kHistoryKeptEachSide = 250;
+/// An entry of the lines that stand for the omitted part of the history, written as it is.
+constexpr size_t kOmissionLine = static_cast<size_t>(-1);
 
 /// The state of one pass over one source.
 class TInstrumentPass {
@@ -69,10 +73,31 @@ class TInstrumentPass {
   const std::string m_strUnitName;  ///< what the project's rules call this source's unit
 
   std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
-  StringList m_slHistory;
+  /// The lines the nesting-error dump shows, as they were when examined; formatted only
+  /// when the dump is written.
+  struct THistoryEntry {
+    size_t routines = 0;  ///< the routine stack's depth
+    int depth = 0;        ///< the block depth
+    std::string text;
+    std::string Format() const {
+      return "{ P: " + IntToStr(static_cast<long long>(routines)) + "  N: " + IntToStr(depth) + " } " + text;
+    }
+  };
+  std::deque<THistoryEntry> m_history;
+  static const std::array<THistoryEntry, 7> kOmittedHistory;
   int m_iDepth = 0;
   bool m_bBlockProbed = false;  ///< the open depth-0 block got an entry probe
 };
+
+const std::array<TInstrumentPass::THistoryEntry, 7> TInstrumentPass::kOmittedHistory{{
+    {kOmissionLine, 0, ""},
+    {kOmissionLine, 0, "   ..."},
+    {kOmissionLine, 0, "   ..."},
+    {kOmissionLine, 0, "   (source omitted)"},
+    {kOmissionLine, 0, "   ..."},
+    {kOmissionLine, 0, "   ..."},
+    {kOmissionLine, 0, ""},
+}};
 
 /// A header line that ends in "forward" or "external" declares a routine whose body is not
 /// here (or comes later under its own header). Left on the routine stack, it would be taken
@@ -114,18 +139,15 @@ bool TInstrumentPass::Number(TProcedureDescriptor& d) {
 }
 
 void TInstrumentPass::AddHistoryEntry(int i) {
-  m_slHistory.push_back("{ P: " + IntToStr(static_cast<long long>(m_stack.size())) + "  N: " + IntToStr(m_iDepth) +
-                        " } " + m_lines[static_cast<size_t>(i)]);
+  m_history.push_back({m_stack.size(), m_iDepth, m_lines[static_cast<size_t>(i)]});
 }
 
 void TInstrumentPass::PushHeader(TDescriptorPtr d) {
-  if (m_stack.empty() && m_slHistory.size() > kHistoryAtTopLevel)
-    m_slHistory.erase(m_slHistory.begin(), m_slHistory.end() - static_cast<std::ptrdiff_t>(kHistoryAtTopLevel));
-  if (m_slHistory.size() > kHistoryLimit) {
-    const auto from = m_slHistory.begin() + kHistoryKeptEachSide;
-    m_slHistory.erase(from, from + static_cast<std::ptrdiff_t>(m_slHistory.size() - kHistoryLimit));
-    m_slHistory.insert(m_slHistory.begin() + kHistoryKeptEachSide,
-                       {"", "   ...", "   ...", "   (source omitted)", "   ...", "   ...", ""});
+  while (m_stack.empty() && m_history.size() > kHistoryAtTopLevel) m_history.pop_front();
+  if (m_history.size() > kHistoryLimit) {
+    const auto from = m_history.begin() + kHistoryKeptEachSide;
+    m_history.erase(from, from + static_cast<std::ptrdiff_t>(m_history.size() - kHistoryLimit));
+    m_history.insert(m_history.begin() + kHistoryKeptEachSide, kOmittedHistory.begin(), kOmittedHistory.end());
   }
   // A declaration met again (forward, interface) becomes the oldest descriptor of its name.
   for (size_t k = m_stack.size(); k-- > 0;) {
@@ -190,15 +212,12 @@ TPassOutcome TInstrumentPass::ReportNestingError(int i) {
                          IntToStr(i));
   m_reporter.WriteWorkLog("");
   m_reporter.WriteWorkLog("*** Offending source follows ***");
-  for (const std::string& entry : m_slHistory) m_reporter.WriteWorkLog(entry);
+  for (const THistoryEntry& entry : m_history)
+    m_reporter.WriteWorkLog(entry.routines == kOmissionLine ? entry.text : entry.Format());
   m_reporter.WriteWorkLog("*** End source dump ***");
+  // The caller saves the source with the marker, as it saves every source once.
   m_lines.Insert(i, kNestingErrorMarker);
   TPassOutcome outcome;
-  try {
-    SaveStringList(m_lines.AsStringList(), m_fileName);
-  } catch (const EFileError&) {
-    outcome = TPassOutcome::Failure(WriteFailureMessage(m_fileName), kMbIconWarning);
-  }
   outcome.nestingError = true;
   return outcome;
 }

@@ -20,8 +20,8 @@ struct TRoutineTable {
 };
 
 /// Rewrites lines in place, as kind says; the routines met are appended to routines.
-/// fileName is the file the lines are saved to (a nesting error saves them there with a
-/// marker).
+/// fileName is the file the lines will be saved to. Blocks that do not nest leave a marker
+/// line where they were found and the dump in the log.
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind);
 

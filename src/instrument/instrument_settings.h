@@ -20,6 +20,9 @@ struct TInstrumentSettings {
   TResultsCall resultsCall;
   bool isLibrary = false;      ///< the project is a library (".DLL")
   TProfileRules profileRules;  ///< what to profile; empty: every routine
+  /// The probes' routine numbers carry kRoutineNumberMark: the source is numbered from 0
+  /// before its place among the others is known, and ShiftRoutineNumbers makes them final.
+  bool markRoutineNumbers = false;
 };
 
 /// What one pass instruments.

@@ -34,6 +34,10 @@ inline constexpr std::string_view kProfilerDefaultExitProcedure = "Profiler.Defa
 
 inline std::string PascalBoolean(bool value) { return value ? "True" : "False"; }
 
+/// Stands in front of a routine number that is still to be shifted by the place of its
+/// source among the others. No line of a source holds it: a carriage return ends a line.
+inline constexpr char kRoutineNumberMark = '\r';
+
 /// "Profiler.EnterProc(n)"
 inline std::string EnterProcCall(int number) { return std::string(kProfilerEnterProc) + IntToStr(number) + ")"; }
 /// "Profiler.ExitProc(n)"

@@ -69,6 +69,24 @@ void TPreparation::NoteRoutineUnits(const std::string& sourcePath) {
   m_slRoutineUnits.resize(m_routines.names.size(), UnitStem(sourcePath));
 }
 
+bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, int i, int n) {
+  const bool failedBefore = m_bProfileFailed;
+  SaveUnit(Locator(), unitPath, unit, static_cast<int>(m_routines.names.size()));
+  AppendRoutines(m_routines, std::move(unit.routines));
+  if (unit.outcome.nestingError) m_bProfileFailed = true;
+  if (unit.outcome.failed) {
+    ReportFailure(unit.outcome);
+    return false;
+  }
+  NoteRoutineUnits(unitPath);
+  m_preparedFiles.emplace_back(WorkspaceFilePath(unitPath), SourceFilePath(unitPath));
+  m_iUnitCount = i + 1;
+  if (m_bProfileFailed && !failedBefore) LocateNestingError(SourceFilePath(unitPath), WorkspaceFilePath(unitPath));
+  m_host.SetProgress(UnitProgress(i, n));
+  ProcessMessages();
+  return true;
+}
+
 void TPreparation::PrepareProject() {
   // Nothing else writes the workspace or changes the user's tree meanwhile: each directory
   // is read once, not once for every name that is not spelt as stored.
@@ -165,21 +183,7 @@ void TPreparation::PrepareProject() {
   // 20-22. The units.
   WriteWorkLog("");
   WriteWorkLog("Examining source files...");
-  const int n = static_cast<int>(units.size());
-  for (int i = 0; i < n; ++i) {
-    if (m_bCancelled) return;
-    m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true);
-    const bool failedBefore = m_bProfileFailed;
-    const TPassOutcome outcome = PrepareUnit(settings, *this, m_routines, units[i]);
-    if (outcome.nestingError) m_bProfileFailed = true;
-    if (outcome.failed) return ReportFailure(outcome);
-    NoteRoutineUnits(units[i]);
-    m_preparedFiles.emplace_back(WorkspaceFilePath(units[i]), SourceFilePath(units[i]));
-    m_iUnitCount = i + 1;
-    if (m_bProfileFailed && !failedBefore) LocateNestingError(SourceFilePath(units[i]), WorkspaceFilePath(units[i]));
-    m_host.SetProgress(UnitProgress(i, n));
-    ProcessMessages();
-  }
+  if (!PrepareUnits(settings, units)) return;
 
   // 23. The banner.
   const StringList banner = NoteBanner(ExpandFileName(Trim(m_choices.m_cboOutputFile.text)));

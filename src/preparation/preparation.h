@@ -2,6 +2,7 @@
 /// The preparation of one project: its state from stage to stage and every operation that
 /// turns the user's choices into a prepared copy in the workspace.
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +51,8 @@ struct TPreparationState {
   TWorkLog m_slWorkLog;
   bool m_bAutoAdvance = false;
   bool m_bProfileFailed = false;
-  bool m_bCancelled = false;
+  /// Read by the units being prepared side by side, set by the Cancel button.
+  std::atomic<bool> m_bCancelled = false;
   bool m_b32Bit = true;
   std::string m_strDelphiName;
   std::string m_strDelphiExe;
@@ -58,6 +60,8 @@ struct TPreparationState {
   std::string m_strRuntimeUnit;
   /// The project file began with a byte-order mark, which its prepared copy keeps first.
   bool m_bProjectByteOrderMark = false;
+  /// How many units are prepared side by side; 1: one after the other, in the window's thread.
+  int m_iJobs = 1;
   /// Where the symbols the compiler defines by itself come from.
   TSymbolSource m_symbolSource = TSymbolSource::kDelphi;
   /// The symbols asked from the Free Pascal compiler (with TSymbolSource::kFreePascal).
@@ -88,6 +92,9 @@ class TPreparation : public TReporter, private TPreparationState {
   /// The command line asked to go on to the preparation at once.
   void SetAutoAdvance() { m_bAutoAdvance = true; }
   bool ProfileFailed() const { return m_bProfileFailed; }
+  /// How many units are prepared side by side (at least 1). The written files are the same
+  /// for any number.
+  void SetJobs(int jobs) { m_iJobs = jobs < 1 ? 1 : jobs; }
   /// Where the symbols the compiler defines by itself are to come from.
   void SetSymbolSource(TSymbolSource source) { m_symbolSource = source; }
 
@@ -114,6 +121,12 @@ class TPreparation : public TReporter, private TPreparationState {
   bool SaveProjectFile(const std::string& projectPath);
   /// Gives the routines numbered since the last call the unit of the source just prepared.
   void NoteRoutineUnits(const std::string& sourcePath);
+  /// Prepares the units, m_iJobs side by side, and takes each in its order as the serial
+  /// run does: numbers, log lines, files, the gauge. False when the preparation stops there
+  /// (a failure has been shown, or Cancel pressed).
+  bool PrepareUnits(const TUnitPassSettings& settings, const StringList& units);
+  /// Saves unit i of n, prepared, and takes its routines and log place; false on a failure.
+  bool AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, int i, int n);
 
   // --- Workspace.
   /// The workspace path; succeeded is false when it has shown its message and closed the wizard.

@@ -185,6 +185,24 @@ TEST_F(UnitPassTest, ReportsAFailedSave) {
   }
 }
 
+// A unit whose blocks do not nest is saved once, with the marker, and the preparation goes on;
+// a failed save of it stops it.
+TEST_F(UnitPassTest, SavesAUnitWithANestingErrorWithItsMarker) {
+  WriteFile(Proj("U.pas"), "unit U;\nend\n;\nx\n");
+  TPassOutcome outcome = Prepare(Proj("U.pas"));
+  EXPECT_TRUE(outcome.nestingError);
+  EXPECT_FALSE(outcome.failed);
+  EXPECT_EQ(ReadFile(Ws("U.pas")), "unit U;\r\n!!! Quorvex - Block Nesting Error !!!\r\nend\r\n;\r\nx\r\n");
+
+  std::filesystem::remove(Ws("U.pas"));
+  std::filesystem::create_symlink("/dev/full", Ws("U.pas"));
+  outcome = Prepare(Proj("U.pas"));
+  EXPECT_TRUE(outcome.nestingError);
+  EXPECT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.message,
+            "The specified file is marked as read-only or there is insufficent disk space to copy files.");
+}
+
 // Which of the symbols a project's code may test are defined when a file starts.
 TEST(PreprocessSource, StartsFromThePredefinedAndTheOptionFileSymbols) {
   const std::vector<std::string> symbols{"VER80", "WINDOWS", "CPU86", "VER90", "WIN32", "CPU386", "Debug", "Trace"};

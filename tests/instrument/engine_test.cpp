@@ -263,45 +263,20 @@ TEST_P(EngineGolden, MatchesExpectedAndCompiles) {
 INSTANTIATE_TEST_SUITE_P(Cases, EngineGolden, testing::ValuesIn(kGoldenCases),
                          [](const testing::TestParamInfo<TGoldenCase>& info) { return info.param.name; });
 
-// An end that closes more blocks than are open: the dump, the marker in the saved copy,
-// the failure flag; the caller goes on.
-TEST(Engine, UnbalancedEndIsReportedAndSaved) {
+// An end that closes more blocks than are open: the dump, the marker in the source (which
+// its caller saves), the failure flag; the caller goes on.
+TEST(Engine, UnbalancedEndIsReportedAndMarked) {
   const std::string caseDir = kGoldenDir + "unbalanced_end/";
-  test::TempDir workspace;
-  const std::string path = workspace / "UnitBad.pas";
   TEngineRun context;
   StringList lines = LoadStringList(caseDir + "in/UnitBad.pas");
-  Instrument(context, path, lines);
+  Instrument(context, "/ws/UnitBad.pas", lines);
 
   EXPECT_TRUE(context.nestingError);
   EXPECT_FALSE(context.failed);
-  EXPECT_EQ(test::ReadFile(path), JoinLines(lines));
   CheckGolden(caseDir + "expected/UnitBad.pas", lines);
   CheckGolden(caseDir + "expected/worklog.txt", context.reporter.m_slLog);
   CheckGolden(caseDir + "expected/routines.txt", NumberedNames(context.routines.names));
   EXPECT_TRUE(context.routines.unprofiled.empty());
-}
-
-TEST(Engine, NestingErrorSaveFailures) {
-  struct Row {
-    std::string fileName, message;
-  };
-  test::TempDir workspace;
-  const std::vector<Row> rows{
-      {workspace / "missing/U.pas", "Insufficient disk space to copy files.  "},
-      // Exists and cannot be written, whoever runs the test.
-      {"/proc/version", "The specified file is marked as read-only or there is insufficent disk space to copy files."},
-  };
-  for (const Row& row : rows) {
-    TEngineRun context;
-    StringList lines{"unit U;", "end", ";", "x"};
-    InstrumentUnit(context, row.fileName, lines);
-    EXPECT_TRUE(context.nestingError);
-    EXPECT_EQ(lines, (StringList{"unit U;", "!!! Quorvex - Block Nesting Error !!!", "end", ";", "x"}));
-    EXPECT_TRUE(context.failed) << row.fileName;
-    EXPECT_EQ(context.message, row.message);
-    EXPECT_EQ(context.flags, 48);
-  }
 }
 
 /// Runs a unit pass that meets a nesting error; the log lines between the dump markers.

@@ -1,0 +1,129 @@
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+#include "shell/wizard_host.h"
+
+namespace qv {
+
+namespace {
+
+/// What a unit prepared beside others reports: its log lines, kept for their place in the
+/// work log; the Cancel flag as the window's thread sets it. Labels are the window's thread's.
+class TUnitReporter : public TReporter {
+ public:
+  explicit TUnitReporter(const std::atomic<bool>& cancelled) : m_cancelled(cancelled) {}
+  void WriteWorkLog(const std::string& line) override { m_slLog.push_back(line); }
+  void SetFileLabel(const std::string&) override {}
+  void ProcessMessages() override {}
+  bool Cancelled() const override { return m_cancelled; }
+
+  StringList m_slLog;
+
+ private:
+  const std::atomic<bool>& m_cancelled;
+};
+
+/// One unit's place in the queue: empty until a thread has prepared it.
+struct TUnitJob {
+  std::optional<TPreparedUnit> unit;
+  StringList log;
+};
+
+/// How often the window's thread lets events in (Cancel) while it waits for a unit.
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+/// Units prepared ahead of the one taken next, per thread: enough to keep every thread
+/// busy, few enough that the prepared texts waiting to be saved stay small.
+constexpr int kUnitsAheadPerThread = 2;
+
+}  // namespace
+
+bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringList& units) {
+  const int n = static_cast<int>(units.size());
+  const auto label = [&](int i) { m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true); };
+  if (m_iJobs <= 1 || n <= 1) {
+    // One after the other in this thread: the passes show their progress and let Cancel in.
+    for (int i = 0; i < n; ++i) {
+      if (m_bCancelled) return false;
+      label(i);
+      TPreparedUnit unit = PrepareUnitText(settings, *this, units[i]);
+      if (!AcceptUnit(units[i], unit, i, n)) return false;
+    }
+    return true;
+  }
+
+  std::vector<TUnitJob> jobs(static_cast<size_t>(n));
+  std::mutex mutex;
+  std::condition_variable changed;
+  int next = 0;   // the next unit a thread takes
+  int taken = 0;  // the units this thread has taken in their order
+  bool stop = false;
+  const int threadCount = std::min(m_iJobs, n);
+  const int ahead = threadCount * kUnitsAheadPerThread;
+
+  auto work = [&] {
+    for (;;) {
+      int i;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stop || next >= n || next < taken + ahead; });
+        if (stop || next >= n) return;
+        i = next++;
+      }
+      TUnitReporter reporter(m_bCancelled);
+      TPreparedUnit unit;
+      try {
+        unit = PrepareUnitText(settings, reporter, units[static_cast<size_t>(i)]);
+      } catch (const std::exception& e) {
+        unit.outcome = TPassOutcome::Failure(e.what(), kMbIconWarning);
+      }
+      const std::lock_guard<std::mutex> lock(mutex);
+      jobs[static_cast<size_t>(i)].unit = std::move(unit);
+      jobs[static_cast<size_t>(i)].log = std::move(reporter.m_slLog);
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t) threads.emplace_back(work);
+  const auto finish = [&](bool result) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads) thread.join();
+    return result;
+  };
+
+  for (int i = 0; i < n; ++i) {
+    if (m_bCancelled) return finish(false);
+    label(i);
+    TUnitJob job;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      while (!jobs[static_cast<size_t>(i)].unit) {
+        changed.wait_for(lock, kWaitSlice);
+        lock.unlock();
+        ProcessMessages();
+        lock.lock();
+      }
+      job = std::move(jobs[static_cast<size_t>(i)]);
+      jobs[static_cast<size_t>(i)] = TUnitJob();
+      taken = i + 1;
+    }
+    changed.notify_all();
+    for (const std::string& line : job.log) WriteWorkLog(line);
+    if (m_bCancelled) return finish(false);
+    if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, i, n)) return finish(false);
+  }
+  return finish(true);
+}
+
+}  // namespace qv
