@@ -84,6 +84,7 @@ QTreeWidget* MakeTree(QWidget* parent, const char* name, const QStringList& head
   tree->setUniformRowHeights(true);
   tree->setAlternatingRowColors(true);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  tree->header()->setStretchLastSection(false);  // the numbers stay beside their titles
   return tree;
 }
 
@@ -93,6 +94,14 @@ QTreeWidgetItem* CallItem(const QString& shown, const std::string& name, long lo
   item->setData(0, kNameRole, ToQString(name));
   for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   return item;
+}
+
+/// Every column as wide as its contents, the routine column no wider than about 50
+/// characters, so that one long name does not push the numbers out of sight.
+void FitColumns(QTreeView* view, int columns) {
+  for (int c = 0; c < columns; ++c) view->resizeColumnToContents(c);
+  const int most = view->fontMetrics().averageCharWidth() * 50;
+  if (view->columnWidth(0) > most) view->setColumnWidth(0, most);
 }
 
 /// The table column that shows the key of a sort order, and its direction.
@@ -169,10 +178,11 @@ void TResultsViewer::BuildWindow() {
   m_tabViews->addTab(callsPage, "C&alls");
 
   m_mdlComparison = new QStandardItemModel(this);
-  m_mdlComparison->setHorizontalHeaderLabels({"Routine", "Own before (us)", "Own now (us)", "Change (us)",
+  m_mdlComparison->setHorizontalHeaderLabels({"Routine", "Before (us)", "Now (us)", "Change (us)",
                                               "Share before", "Share now", "Change (%)", "Hits before", "Hits now"});
   m_tvComparison = MakeTable(m_tabViews, "m_tvComparison", m_mdlComparison);
   m_tvComparison->setSortingEnabled(true);
+  m_tvComparison->header()->setStretchLastSection(false);
   m_tabViews->addTab(m_tvComparison, "Com&parison");
 
   auto* sourcePane = new QWidget(splitter);
@@ -403,7 +413,7 @@ void TResultsViewer::FillRoutines() {
     const auto [column, order] = ColumnOfSortMode(d->SortMode);
     m_tvRoutines->sortByColumn(column, order);
   }
-  for (int c = 0; c < m_mdlRoutines->columnCount(); ++c) m_tvRoutines->resizeColumnToContents(c);
+  FitColumns(m_tvRoutines, m_mdlRoutines->columnCount());
   m_bFilling = false;
 }
 
@@ -455,7 +465,7 @@ void TResultsViewer::FillCalls() {
     note->setData(0, kPlaceholderRole, true);
     m_tvCalls->addTopLevelItem(note);
   }
-  for (int c = 0; c < 4; ++c) m_tvCalls->resizeColumnToContents(c);
+  FitColumns(m_tvCalls, 4);
   m_bFilling = false;
 }
 
@@ -488,7 +498,7 @@ void TResultsViewer::FillCallers() {
   for (const auto& b : d->Breakdown)
     for (const auto& c : b.Callees)
       if (c.Callee == m_strSelected) m_tvCallers->addTopLevelItem(CallItem(Shown(b.Caller), b.Caller, c.Calls, c.Own, c.Total));
-  for (int c = 0; c < 4; ++c) m_tvCallers->resizeColumnToContents(c);
+  FitColumns(m_tvCallers, 4);
 }
 
 void TResultsViewer::FillComparison() {
@@ -512,7 +522,7 @@ void TResultsViewer::FillComparison() {
     }
     m_tvComparison->sortByColumn(3, Qt::DescendingOrder);
   }
-  for (int c = 0; c < m_mdlComparison->columnCount(); ++c) m_tvComparison->resizeColumnToContents(c);
+  FitColumns(m_tvComparison, m_mdlComparison->columnCount());
   m_bFilling = false;
 }
 
