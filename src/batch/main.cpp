@@ -139,6 +139,9 @@ std::string BatchText(const TPreparation& preparation, const std::string& text) 
 /// The compile check: each error against the user's file and line; the exit status.
 int CheckCompiles(TPreparation& preparation, BatchHost& host) {
   const TCompileCheck check = preparation.CheckPreparedCopy();
+  // A Ctrl-C reaches the compiler too: its verdict then means nothing.
+  host.ProcessMessages();
+  if (preparation.Cancelled()) return kExitStopped;
   if (!check.Ran) {
     host.Notice("the compile check could not start " + preparation.StandInDir() + preparation.State().m_strDelphiExe +
                 "; is Quorvex installed completely?");
