@@ -23,8 +23,6 @@ constexpr int kProgressInterval = 50;
 constexpr size_t kHistoryAtTopLevel = 20;
 constexpr size_t kHistoryLimit = 500;
 constexpr size_t kHistoryKeptEachSide = 250;
-/// An entry of the lines that stand for the omitted part of the history, written as it is.
-constexpr size_t kOmissionLine = static_cast<size_t>(-1);
 
 /// The state of one pass over one source.
 class TInstrumentPass {
@@ -74,7 +72,9 @@ class TInstrumentPass {
 
   std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
   /// The lines the nesting-error dump shows, as they were when examined; formatted only
-  /// when the dump is written.
+  /// when the dump is written. Once more than kHistoryLimit have gathered, the first
+  /// kHistoryKeptEachSide stay in m_historyHead, the omission lines follow, and m_history
+  /// keeps the last kHistoryKeptEachSide of the rest.
   struct THistoryEntry {
     size_t routines = 0;  ///< the routine stack's depth
     int depth = 0;        ///< the block depth
@@ -83,21 +83,14 @@ class TInstrumentPass {
       return "{ P: " + IntToStr(static_cast<long long>(routines)) + "  N: " + IntToStr(depth) + " } " + text;
     }
   };
+  std::vector<THistoryEntry> m_historyHead;
   std::deque<THistoryEntry> m_history;
-  static const std::array<THistoryEntry, 7> kOmittedHistory;
   int m_iDepth = 0;
   bool m_bBlockProbed = false;  ///< the open depth-0 block got an entry probe
 };
 
-const std::array<TInstrumentPass::THistoryEntry, 7> TInstrumentPass::kOmittedHistory{{
-    {kOmissionLine, 0, ""},
-    {kOmissionLine, 0, "   ..."},
-    {kOmissionLine, 0, "   ..."},
-    {kOmissionLine, 0, "   (source omitted)"},
-    {kOmissionLine, 0, "   ..."},
-    {kOmissionLine, 0, "   ..."},
-    {kOmissionLine, 0, ""},
-}};
+/// What stands for the lines left out of a long history.
+const StringList kOmittedHistory{"", "   ...", "   ...", "   (source omitted)", "   ...", "   ...", ""};
 
 /// A header line that ends in "forward" or "external" declares a routine whose body is not
 /// here (or comes later under its own header). Left on the routine stack, it would be taken
@@ -143,12 +136,19 @@ void TInstrumentPass::AddHistoryEntry(int i) {
 }
 
 void TInstrumentPass::PushHeader(TDescriptorPtr d) {
-  while (m_stack.empty() && m_history.size() > kHistoryAtTopLevel) m_history.pop_front();
-  if (m_history.size() > kHistoryLimit) {
-    const auto from = m_history.begin() + kHistoryKeptEachSide;
-    m_history.erase(from, from + static_cast<std::ptrdiff_t>(m_history.size() - kHistoryLimit));
-    m_history.insert(m_history.begin() + kHistoryKeptEachSide, kOmittedHistory.begin(), kOmittedHistory.end());
+  // At top level only the last few lines stay; a longer history keeps its first and its
+  // last lines around the omission.
+  if (m_stack.empty() && m_historyHead.size() + m_history.size() > kHistoryAtTopLevel) {
+    m_historyHead.clear();
+    while (m_history.size() > kHistoryAtTopLevel) m_history.pop_front();
   }
+  if (m_historyHead.empty() && m_history.size() > kHistoryLimit)
+    for (size_t k = 0; k < kHistoryKeptEachSide; ++k) {
+      m_historyHead.push_back(std::move(m_history.front()));
+      m_history.pop_front();
+    }
+  if (!m_historyHead.empty())
+    while (m_history.size() > kHistoryKeptEachSide) m_history.pop_front();
   // A declaration met again (forward, interface) becomes the oldest descriptor of its name.
   for (size_t k = m_stack.size(); k-- > 0;) {
     if (m_stack[k]->Name == d->Name) {
@@ -212,8 +212,10 @@ TPassOutcome TInstrumentPass::ReportNestingError(int i) {
                          IntToStr(i));
   m_reporter.WriteWorkLog("");
   m_reporter.WriteWorkLog("*** Offending source follows ***");
-  for (const THistoryEntry& entry : m_history)
-    m_reporter.WriteWorkLog(entry.routines == kOmissionLine ? entry.text : entry.Format());
+  for (const THistoryEntry& entry : m_historyHead) m_reporter.WriteWorkLog(entry.Format());
+  if (!m_historyHead.empty())
+    for (const std::string& line : kOmittedHistory) m_reporter.WriteWorkLog(line);
+  for (const THistoryEntry& entry : m_history) m_reporter.WriteWorkLog(entry.Format());
   m_reporter.WriteWorkLog("*** End source dump ***");
   // The caller saves the source with the marker, as it saves every source once.
   m_lines.Insert(i, kNestingErrorMarker);

@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "preparation/line_map.h"
 #include "preparation/preparation.h"
+#include "preparation/side_by_side.h"
 #include "results/routine_map.h"
 
 namespace qv {
@@ -91,14 +92,20 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
   };
   StringList sources{projectPath};
   sources.insert(sources.end(), units.begin(), units.end());
-  for (size_t s = 0; s < sources.size(); ++s) {
+  // Each prepared file gives the places of its own routines, so the files are read side by
+  // side. Of two sources with one workspace copy the later was saved last: only it counts.
+  std::map<std::string, size_t> lastWithCopy;
+  for (size_t s = 0; s < sources.size(); ++s) lastWithCopy[WorkspaceFilePath(sources[s])] = s;
+  RunSideBySide(static_cast<int>(sources.size()), m_iJobs, [&](int index) {
+    const size_t s = static_cast<size_t>(index);
     const std::string& source = sources[s];
+    if (lastWithCopy.at(WorkspaceFilePath(source)) != s) return;
     const std::string original = SourceFilePath(source);
     StringList prepared;
     try {
       prepared = LoadStringList(WorkspaceFilePath(source));
     } catch (const EFileError&) {
-      continue;
+      return;
     }
     const TLineMap lines = BuildLineMap(original, prepared, resolveInclude);
     std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_routines.names);
@@ -126,7 +133,7 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
           if (IsHeadingOf(prepared[static_cast<size_t>(h)], at.Name)) Locate(at, lines.At(h + 1));
       }
     }
-  }
+  });
   try {
     SaveFileText(map.Text(), WorkspaceFilePath(kRoutineMapFileName));
   } catch (const EFileError&) {
