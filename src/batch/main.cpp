@@ -243,6 +243,12 @@ int Run(int argc, char** argv) {
 
   int status = kExitStopped;
   if (ChoicesAccepted(preparation, host, *options)) {
+    // The preparation only logs a support file it leaves out; a script should hear of it.
+    const std::string projectDir = ExtractFilePath(ExpandFileName(choices.m_cboProjectName.text));
+    for (const std::string& file : choices.m_rsgSupportFiles)
+      if (!IsBlank(file) && !SupportFileInProject(file, projectDir))
+        host.Notice("warning: the support file " + file + " lies outside the project directory " + projectDir +
+                    " and is not copied");
     try {
       status = Prepare(preparation, host, *options);
       if (status == kExitPrepared && options->listRoutines) PrintRoutineList(preparation, rules);

@@ -485,6 +485,17 @@ TEST_F(BatchRunner, ALongRememberedDestinationComesBackWhole) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(BatchRunner, ASupportFileOutsideTheProjectIsNamedInAWarning) {
+  const std::string bin = m_program / "delphi/BIN/";
+  const auto result = Run({"--delphi-bin", bin, "--support", "../lib/Unit2.dfm", "Project1"});
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("Quorvex for Delphi: warning: the support file " + m_user / "lib/Unit2.dfm" +
+                               " lies outside the project directory " + m_user / "proj/" + " and is not copied"),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Unit2.dfm"));
+}
+
 }  // namespace
 }  // namespace qv
 
