@@ -384,7 +384,8 @@ void RewriteLinkDirectives(const TUnitLocator& locator, StringList& lines, const
       if (!MatchDirective(name, line, argument) || argument.empty()) continue;
       std::string found = locator.LocateSourceFile(argument, dir, ExtractFileExt(argument));
       if (found.empty()) found = dir + argument;
-      line = locator.is32Bit ? "{" + name + " '" + found + "' }" : "{" + name + " " + ShortPathName(found) + " }";
+      line = locator.is32Bit ? "{" + name + " '" + DoubleSingleQuotes(found) + "' }"
+                             : "{" + name + " " + ShortPathName(found) + " }";
     }
   }
 }

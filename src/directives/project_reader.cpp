@@ -100,7 +100,8 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
   if (!explicitPath) return std::nullopt;
   std::string newPath = locator.WorkspaceFilePath(name);
   if (!locator.is32Bit) newPath = ShortPathName(newPath);
-  return TPathRewrite{entry.first + q1 - 1, entry.first + q2 - 1, newPath};
+  // The workspace's path may hold a quote of its own.
+  return TPathRewrite{entry.first + q1 - 1, entry.first + q2 - 1, DoubleSingleQuotes(newPath)};
 }
 
 void InsertLine(StringList& lines, int index, std::string line) {

@@ -259,6 +259,24 @@ std::optional<TProgramRun> RunProgramAndWait(const StringList& argv, const std::
   return run;
 }
 
+std::string QuoteCommandLineArgument(std::string_view arg, bool always) {
+  if (!always && !arg.empty() && arg.find_first_of(" \t\"") == std::string_view::npos) return std::string(arg);
+  std::string quoted = "\"";
+  size_t slashes = 0;
+  for (const char c : arg) {
+    if (c == '\\') {
+      ++slashes;
+    } else {
+      // Backslashes count double only in front of a quote: the arg's own quote, or the closing one.
+      if (c == '"') quoted.append(slashes + 1, '\\');
+      slashes = 0;
+    }
+    quoted += c;
+  }
+  quoted.append(slashes, '\\');
+  return quoted + "\"";
+}
+
 StringList SplitCommandLine(std::string_view text) {
   StringList args;
   size_t i = 0;

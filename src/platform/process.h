@@ -23,6 +23,10 @@ inline constexpr int kStartSucceeded = 42;
 /// (a doubled quote inside quotes is one quote), 2n backslashes before a quote are n
 /// backslashes, 2n + 1 are n and a literal quote; other backslashes are literal.
 StringList SplitCommandLine(std::string_view parameters);
+/// One argument written so that SplitCommandLine gives it back unchanged: in double quotes
+/// (always, or only when it is empty or holds a blank, tab or quote), its quotes and the
+/// backslashes in front of them escaped.
+std::string QuoteCommandLineArgument(std::string_view arg, bool always);
 
 /// Starts program detached in workDir (empty: the current directory), its arguments split from
 /// parameters as a Windows command line. A file that begins with "MZ" is started through

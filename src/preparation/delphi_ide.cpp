@@ -80,8 +80,9 @@ void TPreparation::StartDelphi() {
   WriteWorkLog("Starting Delphi Environment...");
   const std::string projectName = ExtractFileName(m_choices.m_cboProjectName.text);
   const std::string program = m_strDelphiBinDir + m_strDelphiExe;
-  const int result = m_b32Bit ? StartProgram(program, "\"" + projectName + "\"", m_strWorkspaceDir)
-                              : StartProgram(ShortPathName(program), projectName, ShortPathName(m_strWorkspaceDir));
+  const int result = m_b32Bit ? StartProgram(program, QuoteCommandLineArgument(projectName, true), m_strWorkspaceDir)
+                              : StartProgram(ShortPathName(program), QuoteCommandLineArgument(projectName, false),
+                                             ShortPathName(m_strWorkspaceDir));
   if (result <= 32) {
     WriteWorkLog("Unable to start the " + m_strDelphiName + " IDE.");
     ShowUserMessage("Unable to start the " + m_strDelphiName + " environment.\n\r" +

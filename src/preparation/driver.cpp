@@ -31,8 +31,12 @@ constexpr const char* kWorkspaceErrorMessage =
     "and that it is not write-protected.  \r\n\r\n"
     "Refer to the Technical Support section of the help file for more information.  ";
 
-/// The comment put at the top of the prepared project file.
-StringList NoteBanner(const std::string& resultsPath) {
+/// The comment put at the top of the prepared project file. The path is only shown there: a
+/// "}" in it would end the comment and a line break would split it, so neither is written.
+StringList NoteBanner(std::string resultsPath) {
+  for (char& c : resultsPath)
+    if (c == '}') c = ')';
+    else if (c == '\r' || c == '\n') c = ' ';
   return {"{ --[ NOTE ]----------------------------------------- ",
           "    This project has been prepared by Quorvex.   ",
           "    Run the project now to produce profile results.   ",
@@ -138,7 +142,8 @@ void TPreparation::PrepareProject() {
   }
   if (const std::string error = m_environment.TakeWriteError(); !error.empty()) return fail(error);
   WriteWorkLog("DelphiBIN=" + m_strDelphiBinDir);
-  const std::string projectPath = SourceFilePath(projectName);
+  // Absolute before anything is derived from it: the prepared copy is compiled from the workspace.
+  const std::string projectPath = SourceFilePath(ExpandFileName(projectName));
   WriteWorkLog("Name=" + projectPath);
 
   // 9-12. Conflicts, options, copies.

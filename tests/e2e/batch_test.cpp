@@ -278,6 +278,50 @@ TEST_F(BatchRunner, StartsTheIdeOnThePreparedCopy) {
   EXPECT_EQ(log[log.size() - 4], "Starting Delphi Environment...");  // then the end of the run
 }
 
+TEST_F(BatchRunner, QuotesBracesAndRelativePathsMeanWhatTheySay) {
+  // A program directory holding a quote and a brace, a destination holding a brace, a project
+  // named by a relative path whose project file links an object file by a relative name.
+  const std::string program = m_home / "o'ne}il prog/";
+  fs::create_directories(program);
+  for (const char* f : {"quorvex-prepare", "QVCPU32.dcu"}) fs::copy_file(m_program / f, program + f);
+  WriteFile(m_home / "util.c", "int qv_thrice(int x) { return 3 * x; }\n");
+  const auto object = test::RunProgram({"cc", "-c", "-o", m_user / "proj/util.o", m_home / "util.c"}, m_home.Path());
+  if (object.exitCode != 0) GTEST_SKIP() << "no C compiler for the object file";
+  std::string project = ReadFile(m_user / "proj/Project1.dpr");
+  project.replace(project.find("procedure Report"), 0,
+                  "{$L util.o}\r\nfunction qv_thrice(x: longint): longint; cdecl; external name 'qv_thrice';\r\n\r\n");
+  project.replace(project.rfind("end."), 0, "  Report(IntToStr(qv_thrice(5)));\r\n");
+  WriteFile(m_user / "proj/Project1.dpr", project);
+  const std::string before = TreeSnapshot(m_user.Path());
+  const std::string results = m_home / "res}ults.txt";
+
+  const auto prepared = test::RunProgram(
+      {program + "quorvex-prepare", "--delphi-bin", m_program / "delphi/BIN/", "--output", results, "proj/Project1.dpr"},
+      m_user.Path());
+  ASSERT_EQ(prepared.exitCode, 0) << prepared.output;
+  const std::string ws = program + "QVTemp/";
+  const std::string text = ReadFile(ws + "Project1.dpr");
+  EXPECT_NE(text.find(" '" + ReplaceAll(ws, "'", "''") + "Unit3.pas' ;"), std::string::npos) << text;
+  EXPECT_NE(text.find("{$L '" + m_user / "proj/util.o' }"), std::string::npos) << text;
+  // Against the real run-time unit, which writes the results file.
+  const auto compiled = test::CompileWithFpc(ws + "Project1.dpr", {QUORVEX_BIN_DIR});
+  ASSERT_EQ(compiled.exitCode, 0) << compiled.output << text;
+  EXPECT_EQ(test::RunProgram({ws + "Project1"}, ws).output, "Hello (traced)\n42\nDONE!\n15\n");
+  EXPECT_NE(ReadFile(results).find("Report"), std::string::npos) << ReadFile(results);
+  EXPECT_EQ(TreeSnapshot(m_user.Path()), before);
+}
+
+TEST_F(BatchRunner, AProjectNameWithQuotesReachesTheIdeWhole) {
+  const std::string bin = m_program / "delphi/BIN/";
+  const std::string name = "my \"best\" app.dpr";
+  fs::copy_file(m_user / "proj/Project1.dpr", m_user / ("proj/" + name));
+  const auto result = Run({"--delphi-bin", bin, "--start-ide", name});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  for (int i = 0; i < 500 && !fs::exists(bin + "started.txt.done"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ReadFile(bin + "started.txt"), m_program / "QVTemp\n[" + name + "]\n");
+}
+
 /// The user's sources of tests/data/batch/broken, with the program's real run-time unit and
 /// IDE stand-in, whose compiler the compile check uses.
 class BrokenSources : public BatchRunner {

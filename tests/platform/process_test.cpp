@@ -80,6 +80,27 @@ TEST(SplitCommandLine, SplitsAsAWindowsCommandLine) {
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.text), c.expected) << c.text;
 }
 
+TEST(QuoteCommandLineArgument, EveryArgumentComesBackWhole) {
+  struct Case {
+    const char* arg;
+    const char* always;  ///< quoted always
+    const char* needed;  ///< quoted only when it must be
+  } cases[] = {
+      {"Project1.dpr", "\"Project1.dpr\"", "Project1.dpr"},
+      {"my \"best\" app.dpr", "\"my \\\"best\\\" app.dpr\"", "\"my \\\"best\\\" app.dpr\""},
+      {"", "\"\"", "\"\""},
+      {"dir\\", "\"dir\\\\\"", "dir\\"},
+      {"a\\\"b", "\"a\\\\\\\"b\"", "\"a\\\\\\\"b\""},
+      {"tab\there", "\"tab\there\"", "\"tab\there\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(QuoteCommandLineArgument(c.arg, true), c.always) << c.arg;
+    EXPECT_EQ(QuoteCommandLineArgument(c.arg, false), c.needed) << c.arg;
+    EXPECT_EQ(SplitCommandLine(QuoteCommandLineArgument(c.arg, true)), StringList{c.arg}) << c.arg;
+    EXPECT_EQ(SplitCommandLine(QuoteCommandLineArgument(c.arg, false)), StringList{c.arg}) << c.arg;
+  }
+}
+
 TEST(StartProgram, StartsDetachedInTheWorkingDirectoryWithGroupedArguments) {
   TempDir dir;
   const std::string program = dir / "bin dir/DELPHI32.EXE";
