@@ -31,9 +31,12 @@ bool IsNameChar(char c) {
 /// True when the line is the heading of the routine called name ("procedure Name", "function
 /// TClass.Name", "program Name", ...).
 bool IsHeadingOf(const std::string& line, const std::string& name) {
+  const std::string lowerName = LowerCase(name);
+  // Most lines do not name the routine at all: only those are normalized.
+  if (LowerCase(line).find(lowerName) == std::string::npos) return false;
   const std::string normalized = NormalizeLine(line);
   for (const char* word : {"procedure", "function", "constructor", "destructor", "program", "library"}) {
-    const std::string heading = " " + std::string(word) + " " + LowerCase(name);
+    const std::string heading = " " + std::string(word) + " " + lowerName;
     const int p = Pos(heading, normalized);
     if (p > 0 && !IsNameChar(CharAt(normalized, p + Length(heading)))) return true;
   }
