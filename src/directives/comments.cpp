@@ -17,12 +17,11 @@ constexpr int kMarkerSpacing = 80;
 
 bool Holds(std::string_view s, char ch) { return s.find(ch) != std::string_view::npos; }
 
-/// A compiler directive: its text begins with "$" (blanks before it allowed, since the
-/// conditional pass reads "{ $DEFINE X}" as the directive too). A comment that merely
-/// mentions a "$" (a price, a hex value) is an ordinary comment and goes.
+/// A compiler directive: "$" right after the opener. "{ $DEFINE X}" is a plain comment to the
+/// compiler (the usual way to switch a directive off), and so is one that merely mentions a
+/// "$" (a price, a hex value, a version keyword); they go.
 bool IsDirectiveComment(std::string_view comment, std::string_view opener) {
-  const std::string body = TrimLeft(comment.substr(std::min(opener.size(), comment.size())));
-  return !body.empty() && body[0] == '$';
+  return comment.size() > opener.size() && comment[opener.size()] == '$';
 }
 
 /// The first later line that holds closer, or -1.

@@ -229,9 +229,9 @@ void ResolveLevels(TResolution& resolution, std::string& defines, TSwitchState& 
 /// nothing when line is no brace-form directive.
 static std::optional<std::string> DirectiveText(std::string_view line) {
   std::string s = Trim(LowerCase(line));
-  if (!StartsWith(s, "{")) return std::nullopt;
-  s = Trim(CopyFrom(s, 2));
-  if (!StartsWith(s, "$")) return std::nullopt;
+  // Only "{$" is a directive: "{ $X}" is a comment to the compiler.
+  if (!StartsWith(s, "{$")) return std::nullopt;
+  s = CopyFrom(s, 2);
   return Trim(CopyFrom(s, 2));
 }
 

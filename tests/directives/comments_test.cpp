@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         TStripCase{"LiteralHoldsBraceAndSlashes", {"s := '{ // }'; { real }"}, {"s := '{ // }'; ", "", "      "}},
         TStripCase{"DoubledQuoteInLiteral", {"s := 'it''s {no}'; {yes}"}, {"s := 'it''s {no}'; ", "", "   "}},
         TStripCase{"ApostropheInsideComment", {"x; { It's } y;"}, {"x; ", "", "       y;"}},
-        TStripCase{"LineCommentWithDollarOnQuotedLineSurvives", {"s := 'a'; // $x", "y;"}, {"s := 'a'; // $x", "", "y;"}},
+        TStripCase{"LineCommentWithDollarOnQuotedLineIsBlanked", {"s := 'a'; // $x", "y;"}, {"s := 'a'; ", "", "    ", "y;"}},
         TStripCase{"LineCommentOnQuotedLineIsBlanked", {"s := 'a'; // c", "y;"}, {"s := 'a'; ", "", "   ", "y;"}},
         // Directives stay; one written over several lines comes out on one line and a break marker.
         TStripCase{"DirectiveKept", {"{$R *.RES}", "x;"}, {"{$R *.RES}", "x;"}},
@@ -56,9 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A "$" inside the text of a comment makes no directive of it: it goes like any comment.
         TStripCase{"DollarInsideCommentText", {"a; { start", "end $x } b;"}, {"a; ", "", "", "         b;"}},
         TStripCase{"DollarInsideOneLineComment", {"a; { costs $5 } b;"}, {"a; ", "", "           b;"}},
-        TStripCase{"DollarBeforeCloserLineKeepsWholeComment",
-                   {"a; { $x start", "end } b;"},
-                   {"a; { $x start  end }", "", " b;"}},
+        TStripCase{"DirectiveOverLinesKeptWhole", {"a; {$x start", "end } b;"}, {"a; {$x start  end }", "", " b;"}},
+        // Only "{$" opens a directive: after a blank it is a comment like any other.
+        TStripCase{"BlankBeforeDollarOverLinesGoes", {"a; { $x start", "end } b;"}, {"a; ", "", "                b;"}},
+        TStripCase{"VersionKeywordCommentGoes", {"{ $Id: P.dpr 1.2 $ } end;"}, {"", "", "                   end;"}},
         TStripCase{"EmptyFile", {}, {}},
         TStripCase{"BlanksOnly", {"   ", "\t", ""}, {}},
         // Never closed: the opener and the lines after it stay, though a comment on a later

@@ -26,7 +26,8 @@ TEST(SplitDirectiveLinesTest, LinesAndTheLinesTheyBecome) {
       {"   {$DEFINE A} {$UNDEF B}", {"   {$DEFINE A}", " {$UNDEF B}"}},
       {"{$IFDEF A}{$ENDIF}", {"{$IFDEF A}", "{$ENDIF}"}},
       {"{$LINK a.obj} x; {$INCLUDE 'b c.inc'} y", {"{$LINK a.obj}", " x; ", "{$INCLUDE 'b c.inc'}", " y"}},
-      {"x; { $ELSE } y;", {"x; ", "{ $ELSE }", " y;"}},
+      {"x; {$ELSE } y;", {"x; ", "{$ELSE }", " y;"}},
+      {"x; { $ELSE } y;", {"x; { $ELSE } y;"}},  // a comment, not a directive
       {"{$R+} {$IFOPT R+} a {$ENDIF}", {"{$R+} ", "{$IFOPT R+}", " a ", "{$ENDIF}"}},
       {"{$IF Defined(A)} a; {$ELSEIF B} b; {$IFEND}", {"{$IF Defined(A)}", " a; ", "{$ELSEIF B}", " b; ", "{$IFEND}"}},
       {"s := 'it''s {$ELSE}'; {$ENDIF}", {"s := 'it''s {$ELSE}'; ", "{$ENDIF}"}},

@@ -154,6 +154,8 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .symbols = "fpc"},
     {.dir = "if_defines", .project = "Levels.dpr", .hits = {{"Level", 3}, {"Run", 1}}},
     {.dir = "threads", .project = "Workers.dpr", .hits = {{"Square", 20}, {"TSummer.Create", 2}, {"TSummer.Execute", 2}}},
+    // "{ $" is a comment; a version keyword comment before a routine's end.
+    {.dir = "switched_off", .project = "Toggles.dpr", .hits = {{"Say", 1}, {"Tick", 1}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "interface_first_line",
      .project = "Cubes.dpr",
