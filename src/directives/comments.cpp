@@ -150,12 +150,13 @@ void StripLineComments(TReporter& reporter, StringList& lines) {
   }
 }
 
-std::string StripTextComments(TReporter& reporter, std::string_view text, const StringList& openers,
-                              const StringList& closers) {
+namespace {
+
+/// StripTextComments on a text of its own, which it changes in place.
+std::string StripOwnText(TReporter& reporter, std::string r, const StringList& openers, const StringList& closers) {
   // r keeps its length: comments are blanked in place. A multi-line directive, which comes
   // out longer or shorter, is recorded and spliced in at the end, so that no directive moves
   // the whole rest of the text.
-  std::string r(text);
   struct TReflow {
     size_t first;
     size_t length;
@@ -225,13 +226,28 @@ std::string StripTextComments(TReporter& reporter, std::string_view text, const 
   return result;
 }
 
+}  // namespace
+
+std::string StripTextComments(TReporter& reporter, std::string_view text, const StringList& openers,
+                              const StringList& closers) {
+  return StripOwnText(reporter, std::string(text), openers, closers);
+}
+
 std::string StripComments(TReporter& reporter, StringList& lines) {
   StripLineComments(reporter, lines);
-  std::string text = Trim(JoinLines(lines));
+  std::string text = JoinLines(lines);
+  StringList().swap(lines);
+  // Trimmed in place: the text of a long file is not copied once more.
+  size_t first = 0;
+  while (first < text.size() && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  size_t end = text.size();
+  while (end > first && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  text.erase(end);
+  text.erase(0, first);
   if (reporter.Cancelled() || text.empty()) return text;
   static const StringList kOpeners{"{", "(*", "//"};
   static const StringList kClosers{"}", "*)", "\r"};
-  return StripTextComments(reporter, text, kOpeners, kClosers);
+  return StripOwnText(reporter, std::move(text), kOpeners, kClosers);
 }
 
 }  // namespace qv

@@ -14,8 +14,8 @@ namespace qv {
 /// split again: line feed, then carriage return.
 inline constexpr std::string_view kBreakMarker = "\n\r";
 
-/// The line pass over lines, then the text pass over their joined, trimmed text. Stops where
-/// it is when the Cancel test finds the flag set.
+/// The line pass over lines, then the text pass over their joined, trimmed text; lines are
+/// emptied once joined. Stops where it is when the Cancel test finds the flag set.
 std::string StripComments(TReporter& reporter, StringList& lines);
 
 /// Handles the comments of every line that holds no single quote, in place.

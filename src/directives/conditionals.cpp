@@ -393,9 +393,14 @@ void RewriteLinkDirectives(const TUnitLocator& locator, StringList& lines, const
 void PreprocessLines(const TUnitLocator& locator, TReporter& reporter, StringList& lines, const std::string& path,
                      std::string defines, bool isInclude, TSwitchState switches) {
   std::string text = StripComments(reporter, lines);
-  if (reporter.Cancelled()) return;
-  text = BlankChars(text, "\t\v\f");
+  // Each stage's text is freed before the next one's is made: a long file is held twice at most.
+  if (reporter.Cancelled()) {
+    lines = SplitLines(text);
+    return;
+  }
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\v' || c == '\f'; }, ' ');
   lines = SplitLines(text);
+  std::string().swap(text);
   SplitDirectiveLines(lines);
   if (isInclude) return;
   int index = 0;

@@ -457,6 +457,41 @@ void ReplaceFileText(std::string_view text, std::string_view path) {
 
 void SaveStringList(const StringList& lines, std::string_view path) { SaveFileText(JoinLines(lines), path); }
 
+namespace {
+
+constexpr size_t kLineWriterBuffer = 256 * 1024;
+
+}  // namespace
+
+TLineWriter::TLineWriter(std::string_view path) : m_strPath(path) {
+  const std::string target = TargetPath(path);
+  m_iFile = target.empty() ? -1 : OpenForWriting(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (m_iFile < 0) throw EFileError("Cannot create file " + m_strPath);
+  NoteAdded(target);
+  m_buffer.reserve(kLineWriterBuffer);
+}
+
+TLineWriter::~TLineWriter() {
+  if (m_iFile >= 0) ::close(m_iFile);
+}
+
+void TLineWriter::Flush() {
+  if (!WriteAll(m_iFile, m_buffer.data(), m_buffer.size())) throw EFileError("Write error on " + m_strPath);
+  m_buffer.clear();
+}
+
+void TLineWriter::WriteLine(std::string_view line) {
+  m_buffer.append(line).append("\r\n");
+  if (m_buffer.size() >= kLineWriterBuffer) Flush();
+}
+
+void TLineWriter::Close() {
+  Flush();
+  const int file = m_iFile;
+  m_iFile = -1;
+  if (::close(file) != 0) throw EFileError("Write error on " + m_strPath);
+}
+
 std::string WindowsDirectory() {
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
     return IncludeTrailingSeparator(config);

@@ -109,6 +109,28 @@ std::string ShortPathName(std::string_view path);
 StringList LoadStringList(std::string_view path, long long sizeLimit = kTextFileSizeLimit);
 /// Every line followed by CR LF, replacing the file; raises EFileError on any failure.
 void SaveStringList(const StringList& lines, std::string_view path);
+/// A text file written line by line as its lines are made, each followed by CR LF, so that a
+/// long file is never held whole; the same file SaveStringList would write. Raises
+/// EFileError when the file cannot be created or a write fails.
+class TLineWriter {
+ public:
+  explicit TLineWriter(std::string_view path);
+  ~TLineWriter();
+  TLineWriter(const TLineWriter&) = delete;
+  TLineWriter& operator=(const TLineWriter&) = delete;
+
+  void WriteLine(std::string_view line);
+  /// Writes what is buffered and closes the file; raises when that fails.
+  void Close();
+
+ private:
+  void Flush();
+
+  std::string m_strPath;
+  int m_iFile = -1;
+  std::string m_buffer;
+};
+
 /// The whole file as bytes; raises as LoadStringList does. A FIFO or device is never opened
 /// for reading in a way that waits.
 std::string LoadFileText(std::string_view path, long long sizeLimit = kTextFileSizeLimit);

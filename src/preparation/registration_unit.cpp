@@ -22,32 +22,34 @@ std::string ConflictMessage(const std::string& fileName) {
 
 void TPreparation::WriteRegistrationUnit() {
   const int n = static_cast<int>(m_routines.names.size());
-  StringList lines{"unit QVFNLST;", "", "interface", "uses " + m_strRuntimeUnit + ";", "",
-                   "procedure InitQuorvexProfiler;", "", "implementation", "", ""};
-  for (int k = 0; k < n; ++k) {
-    if (k % kChunkSize == 0) {
-      if (k != 0) lines.push_back("end;");
-      lines.push_back("procedure " + RegisterProcName(k / kChunkSize) + ";");
-      lines.push_back("begin");
-    }
-    lines.push_back("    " + RegisterProcCall(k, m_routines.names[k]));
-  }
-  if (n > 0) lines.push_back("end;");
-  lines.push_back("");
-  lines.push_back("procedure InitQuorvexProfiler;");
-  lines.push_back("begin");
-  if (m_choices.m_cbShowBreakdown) lines.push_back("    " + std::string(kProfilerCallerTreeOn));
-  if (!m_routines.unprofiled.empty())
-    lines.push_back("    " + UnprofiledCountAssignment(static_cast<int>(m_routines.unprofiled.size())));
-  if (n > 0)
-    for (int c = 0; c <= (n - 1) / kChunkSize; ++c) lines.push_back("    " + RegisterProcName(c) + ";");
-  lines.push_back("end;");
-  lines.push_back("");
-  lines.push_back("end.");
-
   const std::string target = WorkspaceFilePath(kRegistrationUnitFile);
+  // Line by line into the file: a large project's unit is never held whole.
   try {
-    SaveStringList(lines, target);
+    TLineWriter unit(target);
+    for (const std::string& line : StringList{"unit QVFNLST;", "", "interface", "uses " + m_strRuntimeUnit + ";", "",
+                                              "procedure InitQuorvexProfiler;", "", "implementation", "", ""})
+      unit.WriteLine(line);
+    for (int k = 0; k < n; ++k) {
+      if (k % kChunkSize == 0) {
+        if (k != 0) unit.WriteLine("end;");
+        unit.WriteLine("procedure " + RegisterProcName(k / kChunkSize) + ";");
+        unit.WriteLine("begin");
+      }
+      unit.WriteLine("    " + RegisterProcCall(k, m_routines.names[k]));
+    }
+    if (n > 0) unit.WriteLine("end;");
+    unit.WriteLine("");
+    unit.WriteLine("procedure InitQuorvexProfiler;");
+    unit.WriteLine("begin");
+    if (m_choices.m_cbShowBreakdown) unit.WriteLine("    " + std::string(kProfilerCallerTreeOn));
+    if (!m_routines.unprofiled.empty())
+      unit.WriteLine("    " + UnprofiledCountAssignment(static_cast<int>(m_routines.unprofiled.size())));
+    if (n > 0)
+      for (int c = 0; c <= (n - 1) / kChunkSize; ++c) unit.WriteLine("    " + RegisterProcName(c) + ";");
+    unit.WriteLine("end;");
+    unit.WriteLine("");
+    unit.WriteLine("end.");
+    unit.Close();
   } catch (const EFileError&) {
     ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
   }

@@ -129,10 +129,12 @@ TEST(StripCommentsTest, CancelDuringLinePassSkipsTheRest) {
   StringList lines(450, "x; { c }");
   const std::string text = StripComments(context, lines);
   EXPECT_EQ(context.m_iProcessMessagesCount, 2);  // at lines 0 and 200
-  EXPECT_EQ(lines[199], "x; \n\r   ");
-  EXPECT_EQ(lines[200], "x; { c }");
-  EXPECT_EQ(lines[449], "x; { c }");
-  EXPECT_NE(text.find("x; { c }"), std::string::npos);  // and no text pass
+  // The first 200 lines handled, the other 250 as they were, and no text pass.
+  EXPECT_TRUE(StartsWith(text, "x; \n\r   \r\nx; \n\r   \r\n")) << text.substr(0, 40);
+  size_t untouched = 0;
+  for (size_t at = text.find("x; { c }"); at != std::string::npos; at = text.find("x; { c }", at + 1)) ++untouched;
+  EXPECT_EQ(untouched, 250u);
+  EXPECT_NE(text.find("x; \n\r   \r\nx; { c }"), std::string::npos);
 }
 
 TEST(StripCommentsTest, CancelDuringTextPassStopsAfter20Comments) {
