@@ -260,7 +260,15 @@ void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringLis
 void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines) {
   int interfaceLine = -1;
   if (PutRuntimeUnitFirst(runtimeUnit, lines, interfaceLine)) return;
-  if (interfaceLine > 0) InsertLine(lines, interfaceLine + 1, UsesLine(runtimeUnit));
+  if (interfaceLine < 0) return;
+  // Right after the word: "unit U; interface" may be the first line, and what follows the
+  // word on its line ("interface type") belongs after the new clause.
+  const std::string l = Trim(lines[static_cast<size_t>(interfaceLine)]);
+  const int p = WordPosition("interface", l);
+  const std::string rest = CopyFrom(l, p + 9);
+  lines[static_cast<size_t>(interfaceLine)] = Copy(l, 1, p + 8);
+  if (!IsBlank(rest)) InsertLine(lines, interfaceLine + 1, rest);
+  InsertLine(lines, interfaceLine + 1, UsesLine(runtimeUnit));
 }
 
 void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lines) {

@@ -156,12 +156,10 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "threads", .project = "Workers.dpr", .hits = {{"Square", 20}, {"TSummer.Create", 2}, {"TSummer.Execute", 2}}},
     // "{ $" is a comment; a version keyword comment before a routine's end.
     {.dir = "switched_off", .project = "Toggles.dpr", .hits = {{"Say", 1}, {"Tick", 1}}},
+    // The interface keyword on a unit's first line, or with the next section's word after it.
+    {.dir = "interface_first_line", .project = "Cubes.dpr", .hits = {{"Cube", 1}}},
+    {.dir = "interface_type", .project = "Shapes.dpr", .hits = {{"Area", 1}}},
     // Known limits: what the rules do to these programs on purpose.
-    {.dir = "interface_first_line",
-     .project = "Cubes.dpr",
-     .limit = TLimit::kDoesNotCompile,
-     .why = "a unit without a uses clause whose interface keyword stands on its first line gets no uses clause for "
-            "the run-time unit"},
     {.dir = "tab_in_string",
      .project = "Columns.dpr",
      .limit = TLimit::kOutputDiffers,
