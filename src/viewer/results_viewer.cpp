@@ -34,6 +34,7 @@
 #include "platform/strings.h"
 #include "results/comparison.h"
 #include "results/export.h"
+#include "shell/program_layout.h"
 #include "viewer/share_bar.h"
 
 namespace qv {
@@ -340,7 +341,8 @@ void TResultsViewer::LoadMap() {
     candidates.push_back(m_strMapOverride);
   } else {
     if (!m_results.Dumps.empty()) candidates.push_back(RoutineMapBesideProgram(m_results.Dumps.back()));
-    candidates.push_back(ProgramDirectory() + "QVTemp/" + kRoutineMapFileName);
+    // The last preparation's workspace: beside the program, or an installed program's data directory.
+    candidates.push_back(CurrentProgramLayout().DataDir + "QVTemp/" + kRoutineMapFileName);
   }
   for (const auto& c : candidates)
     if (m_map.Load(c)) {

@@ -191,6 +191,7 @@ TProfilerWizard::TProfilerWizard(const TEnvironment& environment, std::string pr
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_environment(environment),
       m_parameters(std::move(parameters)),
+      m_strProgramDir(IncludeTrailingSeparator(programDir)),
       m_hooks(std::move(hooks)),
       m_help(ProgramLayoutFor(programDir).DocDir),
       m_prep(*this, m_choices, environment, ProgramLayoutFor(programDir).DataDir) {
@@ -630,7 +631,8 @@ void TProfilerWizard::m_cmdForwardClick() {
 }
 
 void TProfilerWizard::StartResultsViewer() {
-  const std::string viewer = m_prep.ProgramFilePath("quorvex-view");
+  // Beside this program: an installed one keeps its workspace elsewhere, not its programs.
+  const std::string viewer = m_strProgramDir + "quorvex-view";
   const std::string destination = ExpandFileName(Trim(m_choices.m_cboOutputFile.text));
   if (StartProgram(viewer, "\"" + destination + "\"", ExtractFilePath(destination)) <= 32)
     m_prep.WriteWorkLog("Unable to start the results viewer " + viewer);

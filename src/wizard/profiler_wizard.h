@@ -178,6 +178,7 @@ class TProfilerWizard : public QDialog, public WizardHost {
 
   const TEnvironment& m_environment;
   std::vector<std::string> m_parameters;
+  std::string m_strProgramDir;  ///< where the programs lie (the results viewer beside this one)
   THooks m_hooks;
   THelpService m_help;
   TWizardChoices m_choices;
