@@ -36,7 +36,9 @@ class TResolution {
       : m_locator(locator), m_reporter(reporter), m_path(path) {
     index = std::clamp(index, 0, static_cast<int>(lines.size()));
     m_done.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + index));
+    m_pending.reserve(lines.size() - static_cast<size_t>(index));
     for (auto it = lines.rbegin(); it != lines.rend() - index; ++it) m_pending.push_back({std::move(*it), false});
+    StringList().swap(lines);  // every line has moved: its old places are freed at once
     m_includeChain.push_back(FileIdentity(path));
   }
 

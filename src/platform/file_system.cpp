@@ -379,38 +379,65 @@ bool CanListDirectory(std::string_view path) {
   return d != nullptr;
 }
 
-std::string LoadFileText(std::string_view path, long long sizeLimit) {
+namespace {
+
+/// Hands the file's bytes to onChunk piece by piece; raises as LoadFileText does.
+template <typename TOnChunk>
+void ReadFileChunks(std::string_view path, long long sizeLimit, const TOnChunk& onChunk) {
   const std::string resolved = ResolveExistingPath(path);
   struct stat st;
   const int fd = resolved.empty() ? -1 : OpenRegularFile(resolved, st);
   if (fd < 0) throw EFileError("Cannot open file " + std::string(path));
-  if (st.st_size > sizeLimit) {
-    ::close(fd);
-    throw EFileTooLarge("File too large: " + std::string(path));
-  }
-  std::string text;
-  text.reserve(static_cast<size_t>(st.st_size));
+  struct TCloser {
+    int fd;
+    ~TCloser() { ::close(fd); }
+  } closer{fd};
+  if (st.st_size > sizeLimit) throw EFileTooLarge("File too large: " + std::string(path));
   char buffer[64 * 1024];
+  long long total = 0;
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      throw EFileError("Read error on " + std::string(path));
-    }
+    if (n < 0) throw EFileError("Read error on " + std::string(path));
     if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (static_cast<long long>(text.size()) > sizeLimit) {  // it grew while being read
-      ::close(fd);
-      throw EFileTooLarge("File too large: " + std::string(path));
-    }
+    total += n;
+    if (total > sizeLimit) throw EFileTooLarge("File too large: " + std::string(path));  // it grew while read
+    onChunk(std::string_view(buffer, static_cast<size_t>(n)));
   }
-  ::close(fd);
+}
+
+}  // namespace
+
+std::string LoadFileText(std::string_view path, long long sizeLimit) {
+  std::string text;
+  ReadFileChunks(path, sizeLimit, [&](std::string_view chunk) { text.append(chunk); });
   return text;
 }
 
 StringList LoadStringList(std::string_view path, long long sizeLimit) {
-  return SplitLines(LoadFileText(path, sizeLimit));
+  // Split as it is read, as SplitLines splits: the text of a long file is never held whole.
+  StringList lines;
+  std::string partial;
+  bool afterCarriageReturn = false;  // a CR ended the last piece: a LF first in this one is its pair
+  ReadFileChunks(path, sizeLimit, [&](std::string_view chunk) {
+    size_t i = afterCarriageReturn && !chunk.empty() && chunk[0] == '\n' ? 1 : 0;
+    afterCarriageReturn = false;
+    size_t start = i;
+    for (; i < chunk.size(); ++i) {
+      if (chunk[i] != '\r' && chunk[i] != '\n') continue;
+      partial.append(chunk.substr(start, i - start));
+      lines.push_back(std::move(partial));
+      partial.clear();
+      if (chunk[i] == '\r') {
+        if (i + 1 == chunk.size()) afterCarriageReturn = true;
+        else if (chunk[i + 1] == '\n') ++i;
+      }
+      start = i + 1;
+    }
+    partial.append(chunk.substr(start));
+  });
+  if (!partial.empty()) lines.push_back(std::move(partial));
+  return lines;
 }
 
 void SaveFileText(std::string_view text, std::string_view path) {
@@ -455,7 +482,7 @@ void ReplaceFileText(std::string_view text, std::string_view path) {
   }
 }
 
-void SaveStringList(const StringList& lines, std::string_view path) { SaveFileText(JoinLines(lines), path); }
+
 
 namespace {
 
@@ -490,6 +517,12 @@ void TLineWriter::Close() {
   const int file = m_iFile;
   m_iFile = -1;
   if (::close(file) != 0) throw EFileError("Write error on " + m_strPath);
+}
+
+void SaveStringList(const StringList& lines, std::string_view path) {
+  TLineWriter file(path);
+  for (const std::string& line : lines) file.WriteLine(line);
+  file.Close();
 }
 
 std::string WindowsDirectory() {
