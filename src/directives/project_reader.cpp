@@ -21,6 +21,24 @@ int WordPosition(std::string_view word, std::string_view line) { return FindKeyw
 
 int LeadingBlankCount(std::string_view s) { return Length(s) - Length(TrimLeft(s)); }
 
+/// WordPosition in a trimmed line, past the directives in front of the word on it
+/// ("{$APPTYPE CONSOLE} uses A;"), which the normalized line would hide it behind.
+int WordPositionAfterDirectives(std::string_view word, std::string_view trimmedLine) {
+  std::string_view rest = trimmedLine;
+  int skipped = 0;
+  while (StartsWith(rest, "{$")) {
+    const size_t close = rest.find('}');
+    if (close == std::string_view::npos) return 0;
+    skipped += static_cast<int>(close + 1);
+    rest.remove_prefix(close + 1);
+    const int blanks = LeadingBlankCount(rest);
+    skipped += blanks;
+    rest.remove_prefix(static_cast<size_t>(blanks));
+  }
+  const int p = WordPosition(word, rest);
+  return p == 0 ? 0 : skipped + p;
+}
+
 /// What stood before a keyword on its trimmed line, with one blank after it; kept so that a
 /// program heading sharing the line with the uses clause is not lost.
 std::string TextBeforeKeyword(std::string_view trimmedLine, int keywordPos) {
@@ -185,7 +203,7 @@ bool PutRuntimeUnitFirst(const std::string& runtimeUnit, StringList& lines, int&
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string l = Trim(lines[i]);
     if (interfaceLine == -1 && WordPosition("interface", l) > 0) interfaceLine = static_cast<int>(i);
-    const int p = WordPosition("uses", l);
+    const int p = WordPositionAfterDirectives("uses", l);
     if (p > 0) {
       const int k = static_cast<int>(i);
       InsertLine(lines, k + 1, CopyFrom(l, p + 4));
@@ -220,11 +238,11 @@ void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringLis
 
   // The keyword is looked for as a word: a program named CausesTest is no uses clause.
   int k = 0;
-  while (k < static_cast<int>(lines.size()) && WordPosition("uses", lines[k]) == 0) ++k;
+  while (k < static_cast<int>(lines.size()) && WordPositionAfterDirectives("uses", Trim(lines[k])) == 0) ++k;
   if (k == static_cast<int>(lines.size())) return;
   const int keywordLine = k;
   const std::string keywordTrimmed = Trim(lines[k]);
-  const int keywordPos = WordPosition("uses", keywordTrimmed);
+  const int keywordPos = WordPositionAfterDirectives("uses", keywordTrimmed);
   std::string t = CopyFrom(keywordTrimmed, keywordPos + 4);
 
   bool done = false;

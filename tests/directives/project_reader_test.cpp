@@ -257,6 +257,9 @@ TEST(AddRuntimeUnitToProjectUses, AddsAClauseAfterTheHeadingWhenThereIsNone) {
   ExpectAdded(AddRuntimeUnitToProjectUses,
               {
                   {"a clause", {"program P;", "uses", "  A;"}, {"program P;", "uses", "   QVCPU32, ", "", "  A;"}},
+                  {"a clause after a directive on its line",
+                   {"program P;", "{$APPTYPE CONSOLE} uses SysUtils;"},
+                   {"program P;", "{$APPTYPE CONSOLE} uses", "   QVCPU32, ", " SysUtils;"}},
                   {"a program without one",
                    {"program P;", "{$APPTYPE CONSOLE}", "begin", "end."},
                    {"program P;", "uses QVCPU32; ", "{$APPTYPE CONSOLE}", "begin", "end."}},

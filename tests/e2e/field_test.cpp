@@ -159,6 +159,8 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     // The interface keyword on a unit's first line, or with the next section's word after it.
     {.dir = "interface_first_line", .project = "Cubes.dpr", .hits = {{"Cube", 1}}},
     {.dir = "interface_type", .project = "Shapes.dpr", .hits = {{"Area", 1}}},
+    // The uses clause after a directive on the same line.
+    {.dir = "apptype_uses", .project = "Clock.dpr", .hits = {{"Show", 1}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "tab_in_string",
      .project = "Columns.dpr",
