@@ -118,6 +118,18 @@ bool EndsAwaitingStatement(const TSourceLines& lines, int i) {
   return false;
 }
 
+/// Code in front of the closing "end." on its line (the block keyword pre-pass splits "end"
+/// and "end;" but not "end.") goes on a line of its own, so that what is emitted before the
+/// end comes after it: else "if X then" on the line before would take the epilogue as its
+/// branch, and the statement as unconditional.
+void SplitCodeBeforeEnd(TSourceLines& lines, int& i) {
+  const std::string l = Trim(lines[static_cast<size_t>(i)]);
+  const int p = FindKeyword("end.", NormalizeLine(l));
+  if (p <= 1 || IsBlank(Copy(l, 1, p - 1))) return;
+  lines[static_cast<size_t>(i)] = CopyFrom(l, p);
+  lines.Insert(i++, TrimRight(Copy(l, 1, p - 1)));
+}
+
 bool TInstrumentPass::Number(TProcedureDescriptor& d) {
   d.AwaitingBegin = false;
   if (!ProfilesRoutine(m_settings.profileRules, m_strUnitName, d.Name)) {
@@ -197,6 +209,7 @@ void TInstrumentPass::CloseBlock(int& i) {
   if (m_iDepth == 1) {
     // The exit probe goes only where an entry probe was put, so the pair always matches.
     if (m_bBlockProbed && EmitConditionHolds(t)) {
+      SplitCodeBeforeEnd(m_lines, i);
       if (EndsAwaitingStatement(m_lines, i)) m_lines.Insert(i++, ";");
       const int count = m_lines.Count();
       m_onCloseBlock(m_settings, t, m_fileName, m_lines, i);

@@ -161,6 +161,8 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "interface_type", .project = "Shapes.dpr", .hits = {{"Area", 1}}},
     // The uses clause after a directive on the same line.
     {.dir = "apptype_uses", .project = "Clock.dpr", .hits = {{"Show", 1}}},
+    // The main block's last line holds the then branch of the line before.
+    {.dir = "epilogue_then", .project = "Guard.dpr", .hits = {{"Check", 1}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "tab_in_string",
      .project = "Columns.dpr",
