@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -181,10 +182,16 @@ void TResultsViewer::BuildWindow() {
   m_mdlComparison = new QStandardItemModel(this);
   m_mdlComparison->setHorizontalHeaderLabels({"Routine", "Before (us)", "Now (us)", "Change (us)",
                                               "Share before", "Share now", "Change (%)", "Hits before", "Hits now"});
-  m_tvComparison = MakeTable(m_tabViews, "m_tvComparison", m_mdlComparison);
+  auto* comparisonPage = new QSplitter(Qt::Vertical, m_tabViews);
+  m_tvComparison = MakeTable(comparisonPage, "m_tvComparison", m_mdlComparison);
   m_tvComparison->setSortingEnabled(true);
   m_tvComparison->header()->setStretchLastSection(false);
-  m_tabViews->addTab(m_tvComparison, "Com&parison");
+  // The selected routine in every run of the file, oldest first.
+  m_tvHistory = MakeTree(comparisonPage, "m_tvHistory", {"Run", "Hits", "Own (us)", "Own+callees (us)", "Share (%)"});
+  m_tvHistory->setRootIsDecorated(false);
+  comparisonPage->setStretchFactor(0, 3);
+  comparisonPage->setStretchFactor(1, 1);
+  m_tabViews->addTab(comparisonPage, "Com&parison");
 
   auto* sourcePane = new QWidget(splitter);
   auto* sourceLayout = new QVBoxLayout(sourcePane);
@@ -493,6 +500,26 @@ void TResultsViewer::AddCallees(QTreeWidgetItem* item) {
   }
 }
 
+void TResultsViewer::FillHistory() {
+  m_tvHistory->clear();
+  if (m_strSelected.empty()) return;
+  for (size_t k = 0; k < m_results.Dumps.size(); ++k) {
+    const TResultsDump& d = m_results.Dumps[k];
+    const auto row = std::find_if(d.Routines.begin(), d.Routines.end(),
+                                  [&](const TRoutineResult& r) { return r.Name == m_strSelected; });
+    QStringList cells{ToQString(d.Label(k))};
+    if (row == d.Routines.end())
+      cells << "-" << "-" << "-" << "-";  // not listed in that run
+    else
+      cells << QString::number(row->Hits) << Fixed(row->Own) << Fixed(row->Total) << Fixed(row->Share, 2);
+    auto* item = new QTreeWidgetItem(cells);
+    for (int c = 1; c < 5; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    m_tvHistory->addTopLevelItem(item);
+    if (static_cast<int>(k) == ShownRun()) m_tvHistory->setCurrentItem(item);
+  }
+  FitColumns(m_tvHistory, 5);
+}
+
 void TResultsViewer::FillCallers() {
   m_tvCallers->clear();
   const TResultsDump* d = Dump();
@@ -560,6 +587,7 @@ void TResultsViewer::RoutineChosen(const std::string& name) {
     m_bFilling = false;
   }
   FillCallers();
+  FillHistory();
   ShowSource();
   UpdateRowActions();
 }

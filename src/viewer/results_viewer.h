@@ -69,6 +69,7 @@ class TResultsViewer : public QMainWindow {
   QTreeWidget* m_tvCalls;
   QTreeWidget* m_tvCallers;
   QTreeView* m_tvComparison;
+  QTreeWidget* m_tvHistory;  ///< the selected routine in every run
   QStandardItemModel* m_mdlComparison;
   QComboBox* m_cboRun;
   QComboBox* m_cboCompare;
@@ -85,6 +86,7 @@ class TResultsViewer : public QMainWindow {
   void FillCalls();
   void FillCallers();
   void FillComparison();
+  void FillHistory();
   void AddCallees(QTreeWidgetItem* item);
   void ShowSource();
   void LoadMap();

@@ -216,6 +216,25 @@ TEST_F(ViewerTest, ComparesTwoAppendedRunsByTheSizeOfTheChange) {
   viewer->SelectRoutine("Leaf");
   SaveScreenshot(viewer.get(), "viewer_comparison");
 
+  // The selected routine's history: one line per run, the shown one current.
+  QTreeWidget* history = viewer->m_tvHistory;
+  ASSERT_EQ(history->topLevelItemCount(), 2);
+  for (int run = 0; run < 2; ++run) {
+    const TRoutineResult* leaf = nullptr;
+    for (const auto& r : dumps[static_cast<size_t>(run)].Routines) leaf = r.Name == "Leaf" ? &r : leaf;
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(FromQString(history->topLevelItem(run)->text(1)), std::to_string(leaf->Hits));
+    EXPECT_NEAR(std::stod(FromQString(history->topLevelItem(run)->text(2))), leaf->Own, 0.0015);
+  }
+  EXPECT_EQ(history->currentItem(), history->topLevelItem(1));
+  // Never, chosen in the comparison, is listed in the first run only.
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->item(row, 0)->text() == "Never") viewer->m_tvComparison->setCurrentIndex(model->index(row, 0));
+  ASSERT_EQ(viewer->SelectedRoutine(), "Never");
+  ASSERT_EQ(history->topLevelItemCount(), 2);
+  EXPECT_EQ(history->topLevelItem(0)->text(1), "0");
+  EXPECT_EQ(history->topLevelItem(1)->text(1), "-");
+
   // Compared the other way round, every change turns its sign.
   const double leafChange = std::stod(FromQString(model->item(0, 3)->text()));
   viewer->ShowRun(0, 1);
