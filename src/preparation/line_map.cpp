@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <utility>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -18,6 +20,11 @@ constexpr size_t kSearchWindow = 1 << 16;
 /// from; it is taken only close to the last match.
 constexpr size_t kShortLine = 8;
 constexpr size_t kShortLineGap = 16;
+
+/// A line that calls the run-time's Profiler object is the preparation's own (a probe, the
+/// results call) and is only looked for close by: looking for each probe through the whole
+/// window would cost the window's length per routine.
+bool CallsTheRuntime(std::string_view compactLine) { return compactLine.find("Profiler.") != std::string_view::npos; }
 constexpr int kMaxIncludeDepth = 16;
 
 /// The conditional and define directives: the preparation resolves them, so they are not in
@@ -43,12 +50,19 @@ void SplitDirective(std::string_view body, std::string& name, std::string& argum
 struct TCompactText {
   std::string Text;
   std::vector<int> Line;  ///< 1-based, per character
-  std::vector<int> File;  ///< index into Files, per character
+  /// Where each file's run of characters begins (an include file's text splits its
+  /// includer's), with the file's index into Files.
+  std::vector<std::pair<size_t, int>> FileRuns;
   StringList Files;
   void Add(char c, int file, int line) {
+    if (FileRuns.empty() || FileRuns.back().second != file) FileRuns.emplace_back(Text.size(), file);
     Text += c;
-    File.push_back(file);
     Line.push_back(line);
+  }
+  /// The file of the character at p.
+  const std::string& FileAt(size_t p) const {
+    auto run = std::upper_bound(FileRuns.begin(), FileRuns.end(), std::make_pair(p, INT_MAX));
+    return Files[static_cast<size_t>(std::prev(run)->second)];
   }
 };
 
@@ -125,6 +139,10 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
     return;
   }
   RemoveByteOrderMark(lines);
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size();
+  out.Text.reserve(out.Text.size() + size);
+  out.Line.reserve(out.Line.size() + size);
   const int file = static_cast<int>(out.Files.size());
   out.Files.push_back(path);
   TPascalReader reader;
@@ -180,14 +198,14 @@ TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepare
   auto originAt = [&](size_t p, bool generated) {
     if (original.Text.empty()) return TLineOrigin{{}, 0, generated};
     p = std::min(p, original.Text.size() - 1);
-    return TLineOrigin{original.Files[static_cast<size_t>(original.File[p])], original.Line[p], generated};
+    return TLineOrigin{original.FileAt(p), original.Line[p], generated};
   };
   for (const std::string& line : compact) {
     if (line.empty()) {
       map.Lines.push_back(originAt(cursor, false));
       continue;
     }
-    const size_t reach = line.size() < kShortLine ? kShortLineGap : kSearchWindow;
+    const size_t reach = line.size() < kShortLine || CallsTheRuntime(line) ? kShortLineGap : kSearchWindow;
     const std::string_view ahead = text.substr(std::min(cursor, text.size()), reach + line.size());
     const size_t found = ahead.find(line);
     if (found == std::string_view::npos) {
