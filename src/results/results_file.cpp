@@ -144,13 +144,16 @@ class TResultsReader {
 
   bool Step(const std::string& raw) {
     const std::string line = TrimRight(raw);
+    // A new dump may follow wherever the one before could end, even without its empty line
+    // (a run that stopped while writing, then another that appended).
+    const bool canEnd = m_state == kOutside || m_state == kRows || m_state == kAfterTable || m_state == kBreakdown;
+    if (canEnd && line == kTitle) {
+      BeginDump();
+      return true;
+    }
     switch (m_state) {
       case kOutside:
         if (line.empty()) return true;
-        if (line == kTitle) {
-          BeginDump();
-          return true;
-        }
         return Fail(m_file.Dumps.empty() ? "not a Quorvex profile results file (it should begin with \"" +
                                                std::string(kTitle) + "\")"
                                          : "expected \"" + std::string(kTitle) + "\" or an empty line");
@@ -169,10 +172,6 @@ class TResultsReader {
         m_state = kRows;
         return true;
       case kRows:
-        if (line == kTitle) {
-          BeginDump();
-          return true;
-        }
         if (line.empty()) {
           m_state = kAfterTable;
           return true;
@@ -185,20 +184,12 @@ class TResultsReader {
           m_state = kBreakdownHead;
           return true;
         }
-        if (line == kTitle) {
-          BeginDump();
-          return true;
-        }
         return Fail("expected \"" + std::string(kBreakdownTitle) + "\", \"" + std::string(kTitle) +
                     "\" or an empty line");
       case kBreakdownHead:
         if (!StartsWith(line, "Routine")) return Fail("expected the breakdown's column titles");
         return Columns(line, m_callColumns, kBreakdown);
       case kBreakdown:
-        if (line == kTitle) {
-          BeginDump();
-          return true;
-        }
         if (line.empty()) {
           m_state = kOutside;
           m_inDump = false;

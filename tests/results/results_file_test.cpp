@@ -139,6 +139,10 @@ TEST_F(ResultsReader, NamesTheLineOfABrokenFileAndKeepsTheDumpsBeforeIt) {
   const StringList lines = SplitLines(text);
   std::string cutInHeader;
   for (int k = 1; k <= sortLineOfThird; ++k) cutInHeader += lines[static_cast<size_t>(k - 1)] + "\n";
+  // The second run stopped after its first row; the third appended after it.
+  std::string stoppedInTable;
+  for (int k = 1; k <= static_cast<int>(lines.size()); ++k)
+    if (k <= good.Dumps[1].Routines[0].Line || k >= third) stoppedInTable += lines[static_cast<size_t>(k - 1)] + "\n";
 
   struct Case {
     const char* what;
@@ -164,6 +168,7 @@ TEST_F(ResultsReader, NamesTheLineOfABrokenFileAndKeepsTheDumpsBeforeIt) {
        firstCallerOfLast,
        good.Dumps.size() - 1, "before its caller"},
       {"the last line end missing", text.substr(0, text.size() - 2), 0, good.Dumps.size(), ""},
+      {"a run that stopped in its table, then the next one appended", stoppedInTable, 0, good.Dumps.size(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +181,10 @@ TEST_F(ResultsReader, NamesTheLineOfABrokenFileAndKeepsTheDumpsBeforeIt) {
     EXPECT_NE(f.Error.find(c.inMessage), std::string::npos) << f.Error;
     EXPECT_EQ(f.Dumps.size(), c.dumps);
   }
+  const TResultsFile stopped = ReadResultsText(stoppedInTable);
+  ASSERT_EQ(stopped.Dumps.size(), good.Dumps.size());
+  EXPECT_EQ(stopped.Dumps[1].Routines.size(), 1u);
+  EXPECT_EQ(stopped.Dumps[2].Routines.size(), good.Dumps[2].Routines.size());
 }
 
 TEST(ResultsReaderFiles, AMissingFileOrADirectoryIsAnError) {
