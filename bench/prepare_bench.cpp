@@ -1,13 +1,16 @@
 // Whole preparations of generated projects of growing size, each in a process of its own so
-// that peak memory is that size's alone: wall time, lines per second, peak resident memory and
-// the growth against the previous size. Then the work log on its own, line by line.
+// that peak memory is that size's alone: wall time, the time against a plain recursive copy of
+// the same project made in the same process, lines per second, peak resident memory against
+// the bound the largest source file sets, and the growth against the previous size. Then the
+// work log on its own, line by line.
 //
-// Usage: prepare_bench [--sizes 10x5000,50x5000,200x5000,1x500000;250x100,1000x100] [--rounds N]
-//                      [--root DIR]   (units x lines; each ';' group is a table of its own;
-//                                      with --root the projects are kept there)
+// Usage: prepare_bench [--sizes 20x5000,200x5000,200x5000@1,2000x5000;1x1000000;2000x100]
+//                      [--rounds N] [--jobs N] [--root DIR]
+//                      (units x lines[@jobs]; each ';' group is a table of its own; with
+//                       --root the projects are kept there)
 //        prepare_bench --verify      (a small project: original and prepared copy compiled
 //                                     with fpc and run; both must print the same)
-//        prepare_bench --child PROGRAM_DIR PROJECT OUTPUT ROUNDS   (one measurement)
+//        prepare_bench --child PROGRAM_DIR PROJECT OUTPUT ROUNDS JOBS USER_DIR   (one measurement)
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generate_project.h"
@@ -73,14 +77,18 @@ void SetUpProgramDir(const std::string& programDir) {
 
 struct TRunFigures {
   double seconds = 0;  ///< the best round
+  double medianSeconds = 0;
   double cpuSeconds = 0;
+  double copySeconds = 0;  ///< a plain recursive copy of the user's project, the median
+  double copyRatio = 0;    ///< the median of the rounds' preparation / copy
   long peakKb = 0, startKb = 0;
   long long logLines = 0, routines = 0, workspaceBytes = 0;
   std::string failure;  ///< empty when the preparation went through
 };
 
 /// One preparation as the wizard's Next on step 3 runs it, with the work log in its file.
-TRunFigures Prepare(const std::string& programDir, const std::string& project, const std::string& output) {
+TRunFigures Prepare(const std::string& programDir, const std::string& project, const std::string& output,
+                    int jobs = 1) {
   TRunFigures f;
   TEnvironment environment(programDir + "Quorvex.Ini");
   test::ScriptedWizardHost host;
@@ -93,6 +101,7 @@ TRunFigures Prepare(const std::string& programDir, const std::string& project, c
   TPreparation preparation(host, choices, environment, programDir);
   preparation.WorkLog().Start(programDir + "WorkLog.txt");
   preparation.MarkPreparationStarted();
+  preparation.SetJobs(jobs);
 
   const double cpuStart = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
@@ -109,28 +118,55 @@ TRunFigures Prepare(const std::string& programDir, const std::string& project, c
   return f;
 }
 
-int RunChild(const std::string& programDir, const std::string& project, const std::string& output, int rounds) {
+/// The wall seconds of a plain recursive copy of dir into a new directory, as cp -r makes it.
+double PlainCopySeconds(const std::string& dir, const std::string& target) {
+  fs::remove_all(target);
+  const auto start = std::chrono::steady_clock::now();
+  fs::copy(dir, target, fs::copy_options::recursive);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  fs::remove_all(target);
+  return seconds;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// Each round a preparation and right after it a plain copy of the user's project: the
+/// median of the rounds' ratios holds when the machine's speed drifts.
+int RunChild(const std::string& programDir, const std::string& project, const std::string& output, int rounds,
+             int jobs, const std::string& userDir) {
   const long startKb = PeakResidentKb();
   TRunFigures best;
+  std::vector<double> seconds, copies, ratios;
   for (int round = 0; round < rounds; ++round) {
-    TRunFigures f = Prepare(programDir, project, output);
+    TRunFigures f = Prepare(programDir, project, output, jobs);
     if (!f.failure.empty()) {
       std::printf("failure=%s\n", ReplaceAll(f.failure, "\n", " ").c_str());
       return 1;
     }
+    const double copy = PlainCopySeconds(userDir, programDir + "plain-copy");
+    seconds.push_back(f.seconds);
+    copies.push_back(copy);
+    ratios.push_back(f.seconds / copy);
     if (round == 0 || f.seconds < best.seconds) best = f;
   }
-  std::printf("seconds=%.6f cpu=%.6f start_kb=%ld peak_kb=%ld log_lines=%lld routines=%lld workspace_bytes=%lld\n",
-              best.seconds, best.cpuSeconds, startKb, PeakResidentKb(), best.logLines, best.routines,
-              BytesBelow(programDir + "QVTemp"));
+  std::printf("seconds=%.6f median=%.6f cpu=%.6f copy=%.6f ratio=%.3f start_kb=%ld peak_kb=%ld log_lines=%lld "
+              "routines=%lld workspace_bytes=%lld\n",
+              best.seconds, Median(seconds), best.cpuSeconds, Median(copies), Median(ratios), startKb, PeakResidentKb(),
+              best.logLines, best.routines, BytesBelow(programDir + "QVTemp"));
   return 0;
 }
 
 /// Runs this program again with --child and reads back its one line of figures.
 TRunFigures MeasureInChild(const std::string& programDir, const std::string& project, const std::string& output,
-                           int rounds) {
-  const test::TRunResult run = test::RunProgram(
-      {ProgramExecutablePath(), "--child", programDir, project, output, std::to_string(rounds)}, programDir);
+                           int rounds, int jobs, const std::string& userDir) {
+  const test::TRunResult run =
+      test::RunProgram({ProgramExecutablePath(), "--child", programDir, project, output, std::to_string(rounds),
+                        std::to_string(jobs), userDir},
+                       programDir);
   TRunFigures f;
   std::istringstream words(run.output);
   for (std::string word; words >> word;) {
@@ -138,6 +174,9 @@ TRunFigures MeasureInChild(const std::string& programDir, const std::string& pro
     if (eq == std::string::npos) continue;
     const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
     if (key == "seconds") f.seconds = std::atof(value.c_str());
+    else if (key == "median") f.medianSeconds = std::atof(value.c_str());
+    else if (key == "copy") f.copySeconds = std::atof(value.c_str());
+    else if (key == "ratio") f.copyRatio = std::atof(value.c_str());
     else if (key == "cpu") f.cpuSeconds = std::atof(value.c_str());
     else if (key == "start_kb") f.startKb = std::atol(value.c_str());
     else if (key == "peak_kb") f.peakKb = std::atol(value.c_str());
@@ -151,6 +190,7 @@ TRunFigures MeasureInChild(const std::string& programDir, const std::string& pro
 
 struct TSize {
   int units = 0, lines = 0;
+  int jobs = 0;  ///< 0: the default
 };
 
 std::vector<TSize> ParseSizes(const std::string& text) {
@@ -158,44 +198,66 @@ std::vector<TSize> ParseSizes(const std::string& text) {
   std::stringstream items(text);
   for (std::string item; std::getline(items, item, ',');) {
     TSize s;
-    if (std::sscanf(item.c_str(), "%dx%d", &s.units, &s.lines) == 2 && s.units > 0 && s.lines > 0) sizes.push_back(s);
+    const int read = std::sscanf(item.c_str(), "%dx%d@%d", &s.units, &s.lines, &s.jobs);
+    if (read >= 2 && s.units > 0 && s.lines > 0 && s.jobs >= 0) sizes.push_back(s);
   }
   return sizes;
 }
 
-int RunSizes(const std::vector<TSize>& sizes, int rounds, const std::string& root, bool keep) {
-  std::printf("%-12s %10s %9s %9s %9s %8s %11s %9s %9s  %s\n", "units x M", "lines", "routines", "log lines",
-              "seconds", "cpu s", "lines/s", "peak MiB", "ws MiB", "against the previous size");
+/// The size of the largest file below dir.
+long long LargestFileBelow(const std::string& dir) {
+  long long largest = 0;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+    if (e.is_regular_file()) largest = std::max(largest, static_cast<long long>(e.file_size()));
+  return largest;
+}
+
+int RunSizes(const std::vector<TSize>& sizes, int rounds, int defaultJobs, const std::string& root, bool keep) {
+  std::printf("%-12s %4s %10s %9s %9s %8s %8s %7s %10s %8s %8s  %s\n", "units x M", "jobs", "lines", "routines",
+              "seconds", "cpu s", "copy s", "x copy", "lines/s", "peak MiB", "bound", "against the previous size");
   double previousSeconds = 0, previousLines = 0;
+  std::string previousDir;
+  bench::TGeneratedProject project;
   for (const TSize& size : sizes) {
-    const std::string dir = root + std::to_string(size.units) + "x" + std::to_string(size.lines) + "/";
-    fs::remove_all(dir);
+    const int jobs = size.jobs > 0 ? size.jobs : defaultJobs;
+    const std::string shape = std::to_string(size.units) + "x" + std::to_string(size.lines);
+    const std::string dir = root + shape + "/";
     const auto genStart = std::chrono::steady_clock::now();
-    const bench::TGeneratedProject project = bench::GenerateProject(dir + "user/", {size.units, size.lines});
+    // A row of the same shape as the one before runs on the same project, with other jobs.
+    if (dir != previousDir) {
+      if (!keep && !previousDir.empty()) fs::remove_all(previousDir);
+      fs::remove_all(dir);
+      project = bench::GenerateProject(dir + "user/", {size.units, size.lines});
+      previousDir = dir;
+    }
     const double genSeconds = Seconds(std::chrono::steady_clock::now() - genStart);
     SetUpProgramDir(dir + "program/");
-    const TRunFigures f = MeasureInChild(dir + "program/", project.projectFile, dir + "out/results.txt", rounds);
+    const TRunFigures f =
+        MeasureInChild(dir + "program/", project.projectFile, dir + "out/results.txt", rounds, jobs, dir + "user");
     if (!f.failure.empty()) {
-      std::fprintf(stderr, "%dx%d: the preparation failed: %s\n", size.units, size.lines, f.failure.c_str());
+      std::fprintf(stderr, "%s: the preparation failed: %s\n", shape.c_str(), f.failure.c_str());
       return 1;
     }
     const double lines = static_cast<double>(project.sourceLines);
+    // Peak memory at most three times the largest source file and 50 MiB.
+    const double bound = 3.0 * static_cast<double>(LargestFileBelow(dir + "user")) / (1024.0 * 1024.0) + 50.0;
     char growth[96] = "";
     if (previousLines > 0)
       std::snprintf(growth, sizeof growth, "x%.2f lines, x%.2f time", lines / previousLines,
-                    f.seconds / previousSeconds);
-    std::printf("%-12s %10lld %9lld %9lld %9.3f %8.3f %11.0f %9.1f %9.1f  %s\n",
-                (std::to_string(size.units) + "x" + std::to_string(size.lines)).c_str(), project.sourceLines,
-                f.routines, f.logLines, f.seconds, f.cpuSeconds, lines / f.seconds, f.peakKb / 1024.0,
-                static_cast<double>(f.workspaceBytes) / (1024.0 * 1024.0), growth);
+                    f.medianSeconds / previousSeconds);
+    std::printf("%-12s %4d %10lld %9lld %9.3f %8.3f %8.3f %7.1f %10.0f %8.1f %8.1f  %s\n", shape.c_str(), jobs,
+                project.sourceLines, f.routines, f.medianSeconds, f.cpuSeconds, f.copySeconds, f.copyRatio,
+                lines / f.medianSeconds, f.peakKb / 1024.0, bound, growth);
     std::fflush(stdout);
     if (std::getenv("QUORVEX_BENCH_VERBOSE"))
-      std::printf("    generated in %.2f s, %lld bytes; process start %.1f MiB\n", genSeconds, project.sourceBytes,
-                  f.startKb / 1024.0);
-    previousSeconds = f.seconds;
+      std::printf("    generated in %.2f s, %lld bytes; process start %.1f MiB; %lld log lines, %.1f MiB written\n",
+                  genSeconds, project.sourceBytes, f.startKb / 1024.0, f.logLines,
+                  static_cast<double>(f.workspaceBytes) / (1024.0 * 1024.0));
+    previousSeconds = f.medianSeconds;
     previousLines = lines;
-    if (!keep) fs::remove_all(dir);
   }
+  if (!keep && !previousDir.empty()) fs::remove_all(previousDir);
   return 0;
 }
 
@@ -286,22 +348,25 @@ int RunVerify() {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 5 && args[0] == "--child") return RunChild(args[1], args[2], args[3], std::atoi(args[4].c_str()));
+  if (args.size() == 7 && args[0] == "--child")
+    return RunChild(args[1], args[2], args[3], std::atoi(args[4].c_str()), std::atoi(args[5].c_str()), args[6]);
   if (args.size() == 1 && args[0] == "--verify") return RunVerify();
 
-  std::string sizes = "10x5000,50x5000,200x5000,1x500000;250x100,1000x100", root;
-  int rounds = 1;
+  std::string sizes = "20x5000,200x5000,200x5000@1,2000x5000;1x1000000;2000x100", root;
+  int rounds = 3;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
     if (args[i] == "--sizes") sizes = args[i + 1];
     else if (args[i] == "--rounds") rounds = std::max(1, std::atoi(args[i + 1].c_str()));
     else if (args[i] == "--root") root = args[i + 1];
+    else if (args[i] == "--jobs") jobs = std::max(1, std::atoi(args[i + 1].c_str()));
     else {
       std::fprintf(stderr, "unknown option %s\n", args[i].c_str());
       return 2;
     }
   }
   if (args.size() % 2 != 0) {
-    std::fprintf(stderr, "usage: prepare_bench [--sizes NxM,...] [--rounds N] [--root DIR] | --verify\n");
+    std::fprintf(stderr, "usage: prepare_bench [--sizes NxM[@JOBS],...] [--rounds N] [--jobs N] [--root DIR] | --verify\n");
     return 2;
   }
   std::unique_ptr<test::TempDir> temp;
@@ -320,7 +385,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no sizes in '%s'\n", group.c_str());
       return 2;
     }
-    if (const int failed = RunSizes(parsed, rounds, root, keep)) return failed;
+    if (const int failed = RunSizes(parsed, rounds, jobs, root, keep)) return failed;
     std::printf("\n");
   }
   return RunWorkLog();
