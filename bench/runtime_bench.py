@@ -172,6 +172,9 @@ def bench(name, work, program_dir, env, runs, use_gprof):
         if gprof.get(phase):
             g = median([s for s, _ in gprof[phase]]) * 1000
             line += " %12.1f %+7.1f%%" % (g, (g / outside - 1) * 100 if outside else 0)
+        if routine:
+            # Each run's profile against the median outside time: how steady the subtraction is.
+            line += "   runs: %s" % " ".join("%+.0f%%" % ((x / 1000 / outside - 1) * 100) for x in profiled[phase])
         print(line)
     if name == "Threads" and hits:
         print("  hits: " + ", ".join("%s %d" % (r, hits[r][0]) for r in ("Work", "Step", "TWorker.Execute")
