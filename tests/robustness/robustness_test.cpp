@@ -3,12 +3,14 @@
 // behaviour sanitizers). A case that takes too long is reported by its seed and number.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
@@ -42,6 +44,13 @@ const std::vector<std::string> kFragments = {
     "{$INCLUDE 'x y.inc'}", "{$I missing}", "{$I empty.inc}", "{$I}", "{$I+}", "{$I-}", "{$L a.obj}",
     "{$LINK 'b.obj'}", "{$L+}", "{$L}", "{$IFOPT R+}", "{$IF Defined(A)}", "{$ELSEIF B}", "{$IFEND}",
     "(*$IFDEF A*)", "{$IFDEF\r\nA}", "QVCPU32", "Profiler.Enter(1);", "=", "(", ")", ",", ":", ".", "\xEF\xBB\xBF",
+    // Files that are no regular files: a FIFO, an endless device, a directory.
+    "{$I pipe.inc}", "{$I zero.inc}", "{$I dir.inc}", "{$L pipe.inc}", "{$INCLUDE zero.inc}",
+    // A blank after the brace, a version keyword, code before a block's end, first-line
+    // interface, directives in front of a uses clause.
+    "{ $DEFINE A}", "{ $IFDEF A}", "{ $ENDIF}", "{ $Id: P.dpr 1.2 $ } end;", "if N <> 0 then",
+    "Writeln('x'); end.", "unit U; interface", "interface type", "{$APPTYPE CONSOLE} uses SysUtils;",
+    "{$APPTYPE CONSOLE} {$R *.RES} uses A in 'a.pas';",
 };
 
 const std::vector<std::string> kBaseSources = {
@@ -168,6 +177,10 @@ class RobustnessTest : public ::testing::Test {
     test::WriteFile(m_dir / "inc1.pas", generator.Fragments(60) + "{$DEFINE FROMINC}\r\n" + generator.Bytes(80));
     test::WriteFile(m_dir / "x y.inc", generator.Mutate(kBaseSources[0], 20));
     test::WriteFile(m_dir / "a.obj", "");
+    // Opened by a pass that does not look first, each of these blocks or never ends.
+    ASSERT_EQ(mkfifo((m_dir / "pipe.inc").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", m_dir / "zero.inc");
+    std::filesystem::create_directory(m_dir / "dir.inc");
   }
 
   /// Every text pass in the order a preparation runs them, on one input.
@@ -261,6 +274,43 @@ TEST_F(RobustnessTest, LinesOfOneCharacterAndLongLines) {
       ASSERT_NO_THROW(RunPasses(std::string(20000, a) + b, generator));
     }
   }
+}
+
+TEST_F(RobustnessTest, LongLinesOfBlockKeywordsAndCommentOpeners) {
+  TWatchdog watchdog;
+  TGenerator generator(13);
+  // Each at two lengths: the passes keep every piece, and none may take long or fail.
+  for (const std::string piece : {"end; ", "begin ", "(*", "x := 'it''s'; ", "{ $x } "}) {
+    for (int count : {1000, 4000}) {
+      watchdog.Starting(13, count);
+      std::string line;
+      for (int k = 0; k < count; ++k) line += piece;
+      ASSERT_NO_THROW(RunPasses("unit U;\r\ninterface\r\nimplementation\r\nprocedure P;\r\nbegin\r\n" + line +
+                                    "\r\nend;\r\nend.\r\n",
+                                generator))
+          << piece << count;
+      if (piece == "end; " || piece == "begin ") {
+        // Every keyword on a line of its own ("end" and its ";" apart), in their order.
+        StringList lines{line};
+        SplitBlockKeywords(lines);
+        StringList expected;
+        for (int k = 0; k < count; ++k) {
+          expected.push_back(piece == "begin " ? "begin" : "end");
+          if (piece == "end; ") expected.push_back(k + 1 < count ? "; " : ";");
+        }
+        EXPECT_EQ(lines, expected) << piece << count;
+      }
+    }
+  }
+  // Cancel is honoured within one long line of comments.
+  std::string comments;
+  for (int k = 0; k < 20000; ++k) comments += "{ c } ";
+  test::TestReporter reporter;
+  reporter.m_onProcessMessages = [&reporter] { reporter.m_bCancelled = true; };
+  StringList lines{comments};
+  StripComments(reporter, lines);
+  EXPECT_TRUE(reporter.m_bCancelled);
+  EXPECT_LE(reporter.m_iProcessMessagesCount, 2);
 }
 
 }  // namespace
