@@ -159,8 +159,15 @@ TEST_F(ExportTest, CsvHasALinePerRoutineOfEveryRun) {
 }
 
 TEST_F(ExportTest, ACommandLineOrFileItCannotUseIsSaidClearly) {
+  // The results with the first table's column titles spoilt.
   const std::string broken = s_program->Dir() + "broken.txt";
-  WriteFile(broken, "Quorvex profile results\nProgram: x\n\nnot the table\n");
+  StringList lines = SplitLines(ReadFile(s_results));
+  size_t titles = 0;
+  while (titles < lines.size() && !StartsWith(lines[titles], "Routine")) ++titles;
+  ASSERT_LT(titles, lines.size());
+  lines[titles] = "not the table";
+  WriteFile(broken, JoinLines(lines));
+  const std::string brokenLine = "line " + std::to_string(titles + 1) + ": expected the table's column titles";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -172,7 +179,7 @@ TEST_F(ExportTest, ACommandLineOrFileItCannotUseIsSaidClearly) {
       {{"--export", "csv", "--run", "0", s_results}, 2, "--run needs a run number from 1"},
       {{"--export", "csv", "--run", "3", s_results}, 1, "holds 2 runs, not 3"},
       {{"--export", "csv", s_program->Dir() + "none.txt"}, 1, "none.txt: there is no such file"},
-      {{"--export", "callgrind", broken}, 1, "line 4: expected the table's column titles"},
+      {{"--export", "callgrind", broken}, 1, brokenLine},
       {{"--export", "csv", "--map", s_program->Dir() + "none.map", s_results}, 1, "cannot read the routine map"},
       {{"--export", "csv", s_results, s_program->Dir() + "no/such/dir/out.csv"}, 1, "out.csv"},
       {{"--frobnicate"}, 2, "unknown option --frobnicate"},
