@@ -1,7 +1,9 @@
 #include "instrument/prepass.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "instrument/lexical.h"
 
@@ -54,6 +56,45 @@ void SplitLine(std::string& l, StringList& pending) {
   }
 }
 
+/// A line longer than this is first cut at every block keyword, in one scan per keyword: the
+/// rules above look at the whole rest of a line each time they split a piece off, which on a
+/// line of thousands of keywords would take time and memory growing with its square.
+constexpr size_t kLongLine = 1000;
+
+/// The 0-based places strictly inside l where a rule cuts it: before the keyword of a 'b'
+/// rule, after that of an 'a' rule, wherever the keyword stands as a word (n is l normalized:
+/// n[p + 1] is l[p]).
+std::vector<size_t> CutPlaces(std::string_view l, std::string_view n) {
+  auto delimits = [](char c, bool before) { return c == ' ' || c == ';' || (before && (c == '(' || c == '=')); };
+  std::vector<size_t> cuts;
+  for (const auto& [mode, keyword] : kBlockKeywordRules) {
+    for (size_t p = n.find(keyword, 1); p != std::string_view::npos && p + keyword.size() < n.size();
+         p = n.find(keyword, p + 1)) {
+      if (!delimits(n[p - 1], true) || !delimits(n[p + keyword.size()], false)) continue;
+      const size_t length = keyword == "class" && n.substr(p, 8) == "class of" ? 8 : keyword.size();
+      const size_t cut = mode == 'b' ? p - 1 : p - 1 + length;
+      if (cut > 0 && cut < l.size()) cuts.push_back(cut);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  return cuts;
+}
+
+/// Cuts a long line at its block keywords, the pieces pushed so that the first comes off
+/// pending next; false when it has no such place inside it.
+bool CutLongLine(const std::string& l, StringList& pending) {
+  const std::vector<size_t> cuts = CutPlaces(l, NormalizeLine(l));
+  if (cuts.empty()) return false;
+  size_t end = l.size();
+  for (auto c = cuts.rbegin(); c != cuts.rend(); ++c) {
+    if (!IsBlank(std::string_view(l).substr(*c, end - *c))) pending.push_back(l.substr(*c, end - *c));
+    end = *c;
+  }
+  if (!IsBlank(std::string_view(l).substr(0, end))) pending.push_back(l.substr(0, end));
+  return true;
+}
+
 }  // namespace
 
 void SplitBlockKeywords(StringList& lines) {
@@ -72,6 +113,7 @@ void SplitBlockKeywords(StringList& lines) {
       l = std::move(lines[next++]);
     }
     l = BlankChars(Trim(l), "\t");
+    if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
     if (!l.empty()) SplitLine(l, pending);
     result.push_back(std::move(l));
   }

@@ -296,7 +296,7 @@ TEST_F(RobustnessTest, LongLinesOfBlockKeywordsAndCommentOpeners) {
         StringList expected;
         for (int k = 0; k < count; ++k) {
           expected.push_back(piece == "begin " ? "begin" : "end");
-          if (piece == "end; ") expected.push_back(k + 1 < count ? "; " : ";");
+          if (piece == "end; ") expected.push_back(";");
         }
         EXPECT_EQ(lines, expected) << piece << count;
       }
