@@ -120,6 +120,8 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     }
     changed.notify_all();
     for (const std::string& line : job.log) WriteWorkLog(line);
+    // A unit that was ready before the driver had to wait still gives Cancel its chance.
+    ProcessMessages();
     if (m_bCancelled) return finish(false);
     if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, i, n)) return finish(false);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -98,7 +99,7 @@ TEST_F(UnitJobs, CancelStopsARunSideBySide) {
   const TRun run = Prepare(4, [&] {
     // The first chance to cancel once the units are being prepared.
     const StringList& log = m_preparation->WorkLog().Lines();
-    unitsBegun = unitsBegun || (!log.empty() && log.back() == "Examining source files...");
+    unitsBegun = unitsBegun || std::find(log.begin(), log.end(), "Examining source files...") != log.end();
     if (unitsBegun) m_preparation->Cancel();
   });
   EXPECT_TRUE(unitsBegun);
