@@ -19,12 +19,11 @@ std::string BlankDelimited(std::string_view s, std::string_view open, std::strin
       return r;
     }
     const int b = PosEx(close, r, a + 1);
-    if (b > 0) {
-      for (int k = a + openLen; k <= b - 1; ++k) r[static_cast<size_t>(k - 1)] = ' ';
-      p = b;
-    } else {
-      p = a;
-    }
+    // No close after this opener: none after a later one either, so nothing more is blanked
+    // (searching again from each later opener would take time growing with the square).
+    if (b == 0) return r;
+    for (int k = a + openLen; k <= b - 1; ++k) r[static_cast<size_t>(k - 1)] = ' ';
+    p = b;
   }
 }
 
