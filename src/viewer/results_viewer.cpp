@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFontDatabase>
@@ -128,7 +129,10 @@ TResultsViewer::TResultsViewer(std::string resultsPath, std::string mapPath, QWi
   m_reloadTimer = new QTimer(this);
   m_reloadTimer->setSingleShot(true);
   m_reloadTimer->setInterval(300);  // a run writes its dump in several pieces
-  connect(m_reloadTimer, &QTimer::timeout, this, [this] { Reload(); });
+  // Reloaded only when the file itself changed: its directory may change for other reasons.
+  connect(m_reloadTimer, &QTimer::timeout, this, [this] {
+    if (FileStamp() != m_fileStamp) Reload();
+  });
   connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_reloadTimer->start(); });
   connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_reloadTimer->start(); });
   resize(900, 640);
@@ -327,6 +331,11 @@ void TResultsViewer::Reload() {
   const bool newestShown = shown < 0 || shown == m_cboRun->count() - 1;
   const int compared = ComparedRun();
   const std::string selected = m_strSelected;
+  // What the user sorted by stays.
+  const int routineSort = m_tvRoutines->header()->sortIndicatorSection();
+  const Qt::SortOrder routineOrder = m_tvRoutines->header()->sortIndicatorOrder();
+  const bool keepSort = !m_results.Dumps.empty();
+  m_fileStamp = FileStamp();
   m_results = ReadResultsFile(m_strResultsPath);
   WatchFile();
   LoadMap();
@@ -337,7 +346,14 @@ void TResultsViewer::Reload() {
   if (newestShown) compare = run - 1;  // the newest run against the one before it
   if (compare >= count || compare == run) compare = -1;
   ShowRun(run, compare);
+  if (keepSort && routineSort >= 0) m_tvRoutines->sortByColumn(routineSort, routineOrder);
   if (!selected.empty()) SelectRoutine(selected);
+}
+
+QString TResultsViewer::FileStamp() const {
+  const QFileInfo info(ToQString(m_strResultsPath));
+  return info.exists() ? QString::number(info.size()) + " " + info.lastModified().toString(Qt::ISODateWithMs)
+                       : QString();
 }
 
 void TResultsViewer::LoadMap() {

@@ -108,6 +108,9 @@ class TResultsViewer : public QMainWindow {
   std::string m_strSelected;
   std::unordered_map<std::string, const TCallerBreakdown*> m_callees;  ///< of the shown run, by caller
   QFileSystemWatcher* m_watcher;
+  /// Size and time of the file as last read; a change of either reloads it.
+  QString FileStamp() const;
+  QString m_fileStamp;
   QTimer* m_reloadTimer;
   std::vector<std::pair<QAction*, std::function<void(const TSelectedRoutine&)>>> m_rowActions;
   bool m_bFilling = false;

@@ -284,11 +284,20 @@ TEST_F(ViewerTest, ReloadsWhenTheProgramWritesAgain) {
   s_program->Write(file, {{0, false, true, false}});
   QTRY_COMPARE_WITH_TIMEOUT(viewer->m_cboRun->count(), 1, 10000);
   viewer->SelectRoutine("Leaf");
+  ClickHeader(viewer->m_tvRoutines, kNameColumn);
+  const int sortedBy = viewer->m_tvRoutines->header()->sortIndicatorSection();
+  const Qt::SortOrder order = viewer->m_tvRoutines->header()->sortIndicatorOrder();
   s_program->Write(file, {{2, false, true, false}});
   QTRY_COMPARE_WITH_TIMEOUT(viewer->m_cboRun->count(), 2, 10000);
   EXPECT_EQ(viewer->ShownRun(), 1);
   EXPECT_EQ(viewer->ComparedRun(), 0);
   EXPECT_EQ(viewer->SelectedRoutine(), "Leaf");
+  // The user's sorting stays, whatever order the new run was written in.
+  EXPECT_EQ(viewer->m_tvRoutines->header()->sortIndicatorSection(), sortedBy);
+  EXPECT_EQ(viewer->m_tvRoutines->header()->sortIndicatorOrder(), order);
+  std::vector<std::string> names = Column(viewer->m_mdlRoutines, kNameColumn);
+  EXPECT_TRUE(order == Qt::AscendingOrder ? std::is_sorted(names.begin(), names.end())
+                                          : std::is_sorted(names.rbegin(), names.rend()));
   // Overwritten: one run again.
   s_program->Write(file, {{1, false, false, true}});
   QTRY_COMPARE_WITH_TIMEOUT(viewer->m_cboRun->count(), 1, 10000);
