@@ -9,6 +9,7 @@
 #include <string>
 
 #include "generate_source.h"
+#include "bench_reporter.h"
 #include "instrument/engine.h"
 #include "instrument/prepass.h"
 
@@ -16,14 +17,7 @@ namespace {
 
 using namespace qv;
 
-/// A reporter that only lets the pass run: no window, no log.
-class BenchReporter : public TReporter {
- public:
-  void WriteWorkLog(const std::string&) override {}
-  void SetFileLabel(const std::string&) override {}
-  void ProcessMessages() override {}
-  bool Cancelled() const override { return false; }
-};
+using TBenchReporter = bench::TBenchReporter;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -43,7 +37,7 @@ TTiming Measure(int lineCount) {
     SplitBlockKeywords(lines);
     const auto split = std::chrono::steady_clock::now();
     t.engineLines = lines.size();
-    BenchReporter reporter;
+    TBenchReporter reporter;
     TRoutineTable routines;
     const TInstrumentSettings settings{{"C:\\Out.txt", 0, false, true}, false, {}};
     const TPassOutcome outcome =

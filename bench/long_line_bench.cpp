@@ -16,6 +16,7 @@
 
 #include "directives/conditionals.h"
 #include "directives/project_reader.h"
+#include "bench_reporter.h"
 #include "instrument/engine.h"
 #include "instrument/prepass.h"
 
@@ -23,13 +24,7 @@ namespace {
 
 using namespace qv;
 
-class BenchReporter : public TReporter {
- public:
-  void WriteWorkLog(const std::string&) override {}
-  void SetFileLabel(const std::string&) override {}
-  void ProcessMessages() override {}
-  bool Cancelled() const override { return false; }
-};
+using TBenchReporter = bench::TBenchReporter;
 
 struct TPattern {
   const char* name;
@@ -54,7 +49,7 @@ double RunPasses(const std::string& text) {
   TUnitLocator locator;
   locator.projectDir = "/nonexistent/";
   locator.workspaceDir = "/nonexistent/";
-  BenchReporter reporter;
+  TBenchReporter reporter;
   const bool verbose = std::getenv("QUORVEX_BENCH_VERBOSE") != nullptr;
   auto mark = [&, last = start](const char* stage) mutable {
     const auto now = std::chrono::steady_clock::now();
