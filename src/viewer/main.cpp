@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/program_layout.h"
 #include "shell/qt_startup.h"
 #include "viewer/results_viewer.h"
 #include "viewer/rule_actions.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
   }
   if (command.help) {
     std::cout << kViewUsage;
+    return 0;
+  }
+  if (command.version) {
+    std::cout << VersionText("quorvex-view");
     return 0;
   }
   if (command.exportMode) return RunExport(command);

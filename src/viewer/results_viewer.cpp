@@ -438,6 +438,8 @@ void TResultsViewer::FillRoutines() {
     const auto [column, order] = ColumnOfSortMode(d->SortMode);
     m_tvRoutines->sortByColumn(column, order);
   }
+  // Without a routine map there is no place to show.
+  m_tvRoutines->setColumnHidden(kColSource, m_map.Routines.empty());
   FitColumns(m_tvRoutines, m_mdlRoutines->columnCount());
   m_bFilling = false;
 }

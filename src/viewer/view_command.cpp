@@ -21,6 +21,7 @@ const char* const kViewUsage =
     "  --run N          the run (dump) to export, counted from 1 in file order; default the newest\n"
     "                   (speedscope: shown first; csv: only that run, default every run)\n"
     "  --map FILE       the routine map to use instead of the one beside the profiled program\n"
+    "  --version        show the version\n"
     "  --help           show this text\n";
 
 TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
@@ -38,6 +39,8 @@ TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
     };
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--export") {
       c.exportMode = true;
       if (!value(c.format)) return c;

@@ -8,6 +8,7 @@ namespace qv {
 
 struct TViewCommand {
   bool help = false;
+  bool version = false;
   bool exportMode = false;
   std::string format;   ///< with --export
   std::string results;  ///< the results file; may be empty for the window

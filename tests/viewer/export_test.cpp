@@ -184,6 +184,9 @@ TEST_F(ExportTest, ACommandLineOrFileItCannotUseIsSaidClearly) {
       {{"--export", "csv", s_results, s_program->Dir() + "no/such/dir/out.csv"}, 1, "out.csv"},
       {{"--frobnicate"}, 2, "unknown option --frobnicate"},
   };
+  const TRunResult version = View({"--version"}, s_program->Dir());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(StartsWith(version.output, "quorvex-view (Quorvex for Delphi) ")) << version.output;
   for (const Case& c : cases) {
     SCOPED_TRACE(JoinLines(c.args));
     const TRunResult run = View(c.args, s_program->Dir());

@@ -273,6 +273,8 @@ TEST_F(ViewerTest, ShowsTheSelectedRoutinesLineInTheOriginalSource) {
   EXPECT_TRUE(bare->m_memSource->toPlainText().isEmpty());
   EXPECT_NE(bare->m_lblSource->text().indexOf("no routine map"), -1);
   EXPECT_EQ(bare->m_mdlRoutines->item(0, 0)->text().indexOf("."), -1);
+  EXPECT_TRUE(bare->m_tvRoutines->isColumnHidden(6));
+  EXPECT_FALSE(viewer->m_tvRoutines->isColumnHidden(6));
 }
 
 TEST_F(ViewerTest, ReloadsWhenTheProgramWritesAgain) {
