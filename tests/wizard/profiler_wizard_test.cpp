@@ -360,6 +360,18 @@ TEST_F(WizardTest, StepTwoCreatesAMissingDestinationEmptyAndRefusesAnImpossibleO
       EXPECT_FALSE(FileExistsAt(c.destination)) << c.destination;
     }
   }
+
+  // A line break would add keys to the settings file: refused before anything is created.
+  m_boxes.clear();
+  const std::string injected = m_temp / "r\n[Compile]\nDelphi20BINDir=/evil/\nx.txt";
+  wizard->m_cboOutputFile->setEditText(QString::fromStdString(injected));
+  Click(wizard->m_cmdForward);
+  EXPECT_EQ(wizard->VisiblePage(), kStep2);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, "The name '" + m_temp / "r<LF>[Compile]<LF>Delphi20BINDir=/evil/<LF>x.txt" +
+                                 "' holds a line break.  Please choose a file whose name and directory have none.");
+  EXPECT_EQ(m_boxes[0].flags, 48);
+  EXPECT_TRUE(HasFocus(wizard->m_cboOutputFile));
 }
 
 TEST_F(WizardTest, BrowsingForTheProjectFillsTheFieldAndItsChoices) {
