@@ -18,8 +18,7 @@ StringList DelphiPredefinedSymbols(bool is32Bit) {
   return is32Bit ? StringList{"ver90", "win32", "cpu386"} : StringList{"ver80", "windows", "cpu86"};
 }
 
-void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, StringList& lines,
-                      const std::string& path) {
+std::string InitialDefines(const TUnitPassSettings& settings) {
   const std::string optionSymbols = ";" + LowerCase(Trim(settings.conditionals)) + ";";
   // The predefined symbols come first; one the option file names as well is left to it, so
   // that every symbol stands in the list once and $UNDEF removes it for good.
@@ -28,7 +27,12 @@ void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, St
   for (const std::string& symbol : predefined)
     if (!IsSymbolDefined(symbol, optionSymbols) && !IsSymbolDefined(symbol, defines + ";"))
       defines += ";" + LowerCase(symbol);
-  defines += optionSymbols;
+  return defines + optionSymbols;
+}
+
+void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, StringList& lines,
+                      const std::string& path) {
+  const std::string defines = InitialDefines(settings);
   // Each file starts from the version's switches as the option file sets them.
   TSwitchState switches = TSwitchState::Defaults(settings.locator.is32Bit);
   switches.Apply(settings.compilerSwitches);

@@ -27,6 +27,10 @@ struct TUnitPassSettings {
 /// The symbols the compiler of Delphi 2.0 (is32Bit) or Delphi 1.0 defines by itself.
 StringList DelphiPredefinedSymbols(bool is32Bit);
 
+/// The define list a file's conditionals start from: the predefined symbols, then the option
+/// file's, as ";" + lower-case symbols + ";".
+std::string InitialDefines(const TUnitPassSettings& settings);
+
 /// Comments removed, conditionals resolved, includes expanded, link directives rewritten,
 /// starting from the project's define list. Raises EIncludeError when an include fails.
 void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, StringList& lines,

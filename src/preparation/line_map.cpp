@@ -6,6 +6,7 @@
 #include <utility>
 #include <string_view>
 
+#include "directives/conditionals.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -27,12 +28,59 @@ constexpr size_t kShortLineGap = 16;
 bool CallsTheRuntime(std::string_view compactLine) { return compactLine.find("Profiler.") != std::string_view::npos; }
 constexpr int kMaxIncludeDepth = 16;
 
-/// The conditional and define directives: the preparation resolves them, so they are not in
-/// the prepared text.
-bool IsResolvedDirective(const std::string& name) {
-  return name == "IFDEF" || name == "IFNDEF" || name == "ELSE" || name == "ENDIF" || name == "DEFINE" ||
-         name == "UNDEF";
-}
+/// The conditional directives the preparation resolves, and so leaves out of the prepared
+/// text, as far as the map follows them: $IFDEF and $IFNDEF blocks over the define list, with
+/// $DEFINE and $UNDEF where they count; the blocks the compiler decides ($IF, $IFOPT) stay
+/// whole. Without a define list every branch counts as kept.
+class TConditionalReading {
+ public:
+  explicit TConditionalReading(std::string defines) : m_bEvaluate(!defines.empty()), m_defines(std::move(defines)) {}
+
+  bool Active() const { return m_levels.empty() || m_levels.back().active; }
+
+  /// Follows one directive; true when its own text stays in the prepared copy.
+  bool Directive(const std::string& name, const std::string& argument) {
+    const bool carried = !m_levels.empty() && m_levels.back().carried;
+    if (name == "IFDEF" || name == "IFNDEF") {
+      const bool defined = !m_bEvaluate || IsSymbolDefined(LowerCase(FirstWord(argument)), m_defines);
+      const bool condition = !m_bEvaluate || defined == (name == "IFDEF");
+      m_levels.push_back({condition && Active(), Active(), false});
+      return false;
+    }
+    if (name == "IF" || name == "IFOPT") {
+      const bool kept = Active();
+      m_levels.push_back({kept, kept, true});
+      return kept;
+    }
+    if ((name == "ELSE" || name == "ENDIF") && !carried) {
+      if (m_levels.empty()) return false;
+      if (name == "ENDIF")
+        m_levels.pop_back();
+      else if (m_bEvaluate && m_levels.back().enclosingActive)
+        m_levels.back().active = !m_levels.back().active;
+      return false;
+    }
+    const bool kept = Active();
+    if ((name == "ENDIF" || name == "IFEND") && carried) m_levels.pop_back();
+    if (kept && m_bEvaluate && (name == "DEFINE" || name == "UNDEF"))
+      (name == "DEFINE" ? DefineSymbol : UndefineSymbol)(LowerCase(FirstWord(argument)), m_defines);
+    return kept;
+  }
+
+ private:
+  static std::string FirstWord(const std::string& text) {
+    const size_t end = text.find_first_of(" \t}");
+    return text.substr(0, end);
+  }
+  struct TLevel {
+    bool active;
+    bool enclosingActive;
+    bool carried;
+  };
+  bool m_bEvaluate;
+  std::string m_defines;
+  std::vector<TLevel> m_levels;
+};
 
 /// The upper-case name of a directive's body ("$I file" -> "I") and its argument.
 void SplitDirective(std::string_view body, std::string& name, std::string& argument) {
@@ -131,7 +179,8 @@ void AddCompacted(const std::string& text, TCompactText& out, int file, int line
     if (static_cast<unsigned char>(c) > ' ') out.Add(c, file, line);
 }
 
-void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, TCompactText& out, int depth) {
+void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, TConditionalReading& conditionals,
+                     TCompactText& out, int depth) {
   StringList lines;
   try {
     lines = LoadStringList(path);
@@ -147,21 +196,24 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
   out.Files.push_back(path);
   TPascalReader reader;
   reader.Read(
-      lines, [&](char c, int line) { out.Add(c, file, line); },
+      lines,
+      [&](char c, int line) {
+        if (conditionals.Active()) out.Add(c, file, line);
+      },
       [&](const std::string& directive, int line) {
         std::string name, argument;
         SplitDirective(directive.substr(0, directive.size() - (directive.back() == ')' ? 2 : 1)), name, argument);
-        if (IsResolvedDirective(name)) return;
         const bool includes = (name == "I" && !argument.empty() && argument != "+" && argument != "-") ||
                               name == "INCLUDE";
+        if (includes && !conditionals.Active()) return;
         if (includes && resolve && depth < kMaxIncludeDepth) {
           const std::string found = resolve(argument, path);
           if (!found.empty() && std::find(out.Files.begin(), out.Files.end(), found) == out.Files.end()) {
-            CompactOriginal(found, resolve, out, depth + 1);
+            CompactOriginal(found, resolve, conditionals, out, depth + 1);
             return;
           }
         }
-        AddCompacted(directive, out, file, line);
+        if (conditionals.Directive(name, argument)) AddCompacted(directive, out, file, line);
       });
 }
 
@@ -186,9 +238,10 @@ TLineOrigin TLineMap::At(int n) const {
 }
 
 TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepared,
-                      const TIncludeResolver& resolveInclude) {
+                      const TIncludeResolver& resolveInclude, const std::string& defines) {
   TCompactText original;
-  CompactOriginal(originalPath, resolveInclude, original, 0);
+  TConditionalReading conditionals(defines);
+  CompactOriginal(originalPath, resolveInclude, conditionals, original, 0);
   const StringList compact = CompactPrepared(prepared);
   const std::string_view text = original.Text;
 
@@ -219,7 +272,7 @@ TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepare
 }
 
 TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,
-                             const TIncludeResolver& resolveInclude) {
+                             const TIncludeResolver& resolveInclude, const std::string& defines) {
   StringList prepared;
   try {
     prepared = LoadStringList(preparedPath);
@@ -227,7 +280,7 @@ TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string&
     return {};
   }
   RemoveByteOrderMark(prepared);
-  return BuildLineMap(originalPath, prepared, resolveInclude);
+  return BuildLineMap(originalPath, prepared, resolveInclude, defines);
 }
 
 }  // namespace qv

@@ -5,8 +5,8 @@
 /// The map is found after the fact, from the original files and the prepared copy, so that no
 /// text pass has to carry it: the prepared text, without blanks and comments, is matched in
 /// order against the original text of the file with its includes spliced in (also without
-/// blanks and comments, and without the conditional directives that the preparation
-/// resolves). A prepared line that holds the user's text is mapped to the line where that text
+/// blanks and comments, and without the $IFDEF branches and directives that the preparation
+/// leaves out). A prepared line that holds the user's text is mapped to the line where that text
 /// begins; a line the preparation wrote (a probe, the run-time unit in a uses clause, a
 /// rewritten statement) is marked generated and mapped to the original line that follows it.
 
@@ -38,13 +38,15 @@ class TLineMap {
 };
 
 /// The map of prepared (the prepared copy's lines) against originalPath (the user's file,
-/// read with its include files through resolveInclude). A file that cannot be read counts as
-/// empty.
+/// read with its include files through resolveInclude). defines is the define list the
+/// file's conditionals start from (";" + lower-case symbols + ";"), so that the branches the
+/// preparation left out are left out of the original too; empty, every branch is read. A file
+/// that cannot be read counts as empty.
 TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepared,
-                      const TIncludeResolver& resolveInclude);
+                      const TIncludeResolver& resolveInclude, const std::string& defines = "");
 
 /// The same for a prepared copy on disk.
 TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,
-                             const TIncludeResolver& resolveInclude);
+                             const TIncludeResolver& resolveInclude, const std::string& defines = "");
 
 }  // namespace qv

@@ -99,6 +99,7 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
   // side. Of two sources with one workspace copy the later was saved last: only it counts.
   std::map<std::string, size_t> lastWithCopy;
   for (size_t s = 0; s < sources.size(); ++s) lastWithCopy[WorkspaceFilePath(sources[s])] = s;
+  const std::string defines = InitialDefines(UnitPassSettings());
   RunSideBySide(static_cast<int>(sources.size()), m_iJobs, [&](int index) {
     const size_t s = static_cast<size_t>(index);
     const std::string& source = sources[s];
@@ -110,7 +111,7 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringL
     } catch (const EFileError&) {
       return;
     }
-    const TLineMap lines = BuildLineMap(original, prepared, resolveInclude);
+    const TLineMap lines = BuildLineMap(original, prepared, resolveInclude, defines);
     std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_routines.names);
     for (const TProbedRoutine& r : routines) Locate(map.Routines[static_cast<size_t>(r.Number)], lines.At(r.Heading + 1));
     // A nested routine stands, heading and body, between its parent's heading and the

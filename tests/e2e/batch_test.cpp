@@ -611,9 +611,11 @@ TEST_F(BatchRunner, CtrlCAtAnyMomentCancelsCleanly) {
   std::mt19937 random(15);
   int cancelled = 0;
   constexpr int kRuns = 16;
+  // A run that ended before its moment says the machine runs faster now than when the whole
+  // run was timed: later moments are drawn from before that one.
+  long latest = static_cast<long>(whole.count() * 9 / 10);
   for (int run = 0; run < kRuns; ++run) {
-    const auto delay = std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, static_cast<long>(whole.count() * 9 / 10))(random));
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<long>(0, latest)(random));
     const pid_t pid = start();
     std::this_thread::sleep_for(delay);
     kill(pid, SIGINT);
@@ -638,9 +640,10 @@ TEST_F(BatchRunner, CtrlCAtAnyMomentCancelsCleanly) {
       EXPECT_EQ(WEXITSTATUS(status), 0) << what << "\n" << output;
       EXPECT_EQ(logged, 0u) << what;
       EXPECT_TRUE(fs::exists(m_program / "QVTemp/QVFNLST.pas")) << what;
+      latest = std::max(1000L, static_cast<long>(delay.count()) * 3 / 4);
     }
   }
-  EXPECT_GE(cancelled, kRuns / 4) << "the interrupts should mostly land while the preparation runs";
+  EXPECT_GE(cancelled, kRuns / 2) << "the interrupts should mostly land while the preparation runs";
 }
 
 }  // namespace

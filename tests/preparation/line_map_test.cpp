@@ -37,14 +37,13 @@ TEST(LineMap, EveryPreparedLineNamesTheOriginalFileAndLine) {
   const std::string original = user / "proj/Shapes.pas";
   const std::string include = user / "proj/parts.inc";
   const StringList prepared = LoadStringList(program / "QVTemp/Shapes.pas");
-  const TLineMap map = BuildLineMapOfFiles(original, program / "QVTemp/Shapes.pas",
-                                           [&](const std::string& name, const std::string& from) {
-                                             return prep.LocateSourceFile(name, from, ".pas");
-                                           });
+  const TLineMap map = prep.PreparedLineMap(original, program / "QVTemp/Shapes.pas");
   ASSERT_EQ(map.Lines.size(), prepared.size());
 
   const std::map<std::string, int> kHeadings{
-      {"procedure Kept;", 20}, {"procedure Mark(N: Integer);", 10}, {"else", 30}, {"var I: Integer;", 24}};
+      {"procedure Kept;", 20}, {"procedure Mark(N: Integer);", 10}, {"else", 30}, {"var I: Integer;", 24},
+      // The same text in the branch left out and in the one kept: the kept one's line.
+      {"Writeln('twin');", 40}, {"procedure Twins;", 35}};
   int marks = 0;
   for (size_t i = 0; i < prepared.size(); ++i) {
     const std::string& line = prepared[i];

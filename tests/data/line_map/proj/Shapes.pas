@@ -32,4 +32,13 @@ begin
   Writeln;
 end;
 
+procedure Twins;
+begin
+{$IFDEF NEVER}
+  Writeln('twin');
+{$ELSE}
+  Writeln('twin');
+{$ENDIF}
+end;
+
 end.
