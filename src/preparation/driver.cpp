@@ -149,7 +149,7 @@ void TPreparation::PrepareProject() {
   // 9-12. Conflicts, options, copies.
   StringList units;
   if (CheckNameConflicts()) return CloseWizard();
-  ReadOptionFile(projectPath);
+  if (!ReadOptionFile(projectPath)) return;
   if (!AskPredefinedSymbols()) return;
   m_host.SetProgress(2);
   if (!CopyProject(projectPath, units)) return CloseWizard();

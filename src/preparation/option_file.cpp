@@ -30,13 +30,20 @@ std::string CompilerSwitchList(const std::string& optionFile) {
 
 }  // namespace
 
-void TPreparation::ReadOptionFile(const std::string& projectPath) {
+bool TPreparation::ReadOptionFile(const std::string& projectPath) {
   m_strSearchPath.clear();
   m_strCompilerSwitches.clear();
   m_strOptionFile = ChangeFileExt(projectPath, m_b32Bit ? ".dof" : ".opt");
   if (!FileFound(m_strOptionFile)) {
     WriteWorkLog("No option file was processed.");
-    return;
+    return true;
+  }
+  if (!IsReadableFileAt(m_strOptionFile)) {
+    ShowUserMessage(IsRegularFileAt(m_strOptionFile) ? UnreadableFileMessage(m_strOptionFile)
+                                                     : "The option file '" + m_strOptionFile + "' is not a regular file.",
+                    kMessageCaption, kMbIconWarning);
+    CloseWizard();
+    return false;
   }
   m_strSearchPath = Trim(ReadPrivateProfileString("Directories", "SearchPath", "", m_strOptionFile));
   m_strConditionals = WithoutBlanks(ReadPrivateProfileString("Directories", "Conditionals", "", m_strOptionFile));
@@ -46,6 +53,7 @@ void TPreparation::ReadOptionFile(const std::string& projectPath) {
   WriteWorkLog("UnitAliases=" + m_strUnitAliases);
   WriteWorkLog("Conditionals=" + m_strConditionals);
   ParseUnitAliases(m_strUnitAliases, m_slAliasNames, m_slAliasTargets);
+  return true;
 }
 
 void TPreparation::ParseUnitAliases(const std::string& text, StringList& names, StringList& targets) {

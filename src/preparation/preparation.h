@@ -157,7 +157,9 @@ class TPreparation : public TReporter, private TPreparationState {
   StringList PredefinedSymbols() const;
 
   // --- Option files.
-  void ReadOptionFile(const std::string& projectPath);
+  /// False when the option file is there but cannot be read (the message has been shown and
+  /// the wizard closed): its search path and symbols would be missing from the prepared copy.
+  bool ReadOptionFile(const std::string& projectPath);
   static void ParseUnitAliases(const std::string& text, StringList& names, StringList& targets);
   void WriteOptionFile();
 

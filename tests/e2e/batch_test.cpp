@@ -443,12 +443,35 @@ TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
 
   // A unit that is a FIFO fails as a missing one does, at once.
   const std::string unit2 = m_user / "lib/Unit2.pas";
+  const std::string text2 = ReadFile(unit2);
   fs::remove(unit2);
   ASSERT_EQ(mkfifo(unit2.c_str(), 0644), 0);
   result = Run({"--delphi-bin", bin, "Project1"});
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_NE(result.output.find("Unable to find the following source file: \n\nUnit2.pas"), std::string::npos)
       << result.output;
+
+  // The option file, the project file or an include that is a FIFO: each says so at once.
+  fs::remove(unit2);
+  WriteFile(unit2, text2);
+  const struct {
+    std::string file;
+    std::string message;
+  } fifos[] = {
+      {m_user / "proj/Project1.dof", "The option file '" + m_user / "proj/Project1.dof' is not a regular file."},
+      {m_user / "proj/Project1.dpr", "Unable to open the specified Delphi project."},
+      {m_user / "proj/common.inc", "This included file could not be opened by Quorvex."},
+  };
+  for (const auto& c : fifos) {
+    const std::string kept = ReadFile(c.file);
+    fs::remove(c.file);
+    ASSERT_EQ(mkfifo(c.file.c_str(), 0644), 0);
+    result = Run({"--delphi-bin", bin, "Project1"});
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    fs::remove(c.file);
+    WriteFile(c.file, kept);
+  }
 
   // A unit beyond the size limit (sparse: it takes no room) says so.
   fs::remove(unit2);
