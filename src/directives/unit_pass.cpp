@@ -70,7 +70,7 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
     return unit;
   }
   AddRuntimeUnitToUses(settings.runtimeUnit, lines);
-  SplitBlockKeywords(lines);
+  SplitBlockKeywords(lines, &reporter);
   // Numbered from 0: the unit's first number is known only once the units before it are.
   TInstrumentSettings instrument = settings.instrument;
   instrument.markRoutineNumbers = true;

@@ -97,7 +97,8 @@ bool CutLongLine(const std::string& l, StringList& pending) {
 
 }  // namespace
 
-void SplitBlockKeywords(StringList& lines) {
+void SplitBlockKeywords(StringList& lines, TReporter* reporter) {
+  constexpr size_t kLinesPerProgress = 1000;
   // A line split off goes right after the line it came from and is visited next; keeping
   // those lines on a stack instead of inserting them keeps the pass linear.
   StringList result;
@@ -116,6 +117,14 @@ void SplitBlockKeywords(StringList& lines) {
     if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
     if (!l.empty()) SplitLine(l, pending);
     result.push_back(std::move(l));
+    if (reporter && result.size() % kLinesPerProgress == 0) {
+      reporter->ProcessMessages();
+      if (reporter->Cancelled()) {
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) result.push_back(std::move(*it));
+        for (; next < lines.size(); ++next) result.push_back(std::move(lines[next]));
+        break;
+      }
+    }
   }
   lines = std::move(result);
 }

@@ -302,6 +302,21 @@ TEST_F(RobustnessTest, LongLinesOfBlockKeywordsAndCommentOpeners) {
       }
     }
   }
+  // Cancel is honoured within one long line of block keywords, the text kept whole.
+  {
+    std::string keywords;
+    for (int k = 0; k < 20000; ++k) keywords += "begin ";
+    test::TestReporter reporter;
+    reporter.m_onProcessMessages = [&reporter] { reporter.m_bCancelled = true; };
+    StringList lines{keywords, "x;"};
+    SplitBlockKeywords(lines, &reporter);
+    EXPECT_EQ(reporter.m_iProcessMessagesCount, 1);
+    EXPECT_EQ(lines.front(), "begin");
+    EXPECT_EQ(lines.back(), "x;");
+    std::string joined;
+    for (const std::string& l : lines) joined += Trim(l) + " ";
+    EXPECT_EQ(joined, keywords + "x; ");
+  }
   // Cancel is honoured within one long line of comments.
   std::string comments;
   for (int k = 0; k < 20000; ++k) comments += "{ c } ";
