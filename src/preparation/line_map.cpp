@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "directives/conditionals.h"
 #include "platform/file_system.h"
@@ -21,12 +21,12 @@ constexpr size_t kSearchWindow = 1 << 16;
 /// from; it is taken only close to the last match.
 constexpr size_t kShortLine = 8;
 constexpr size_t kShortLineGap = 16;
+constexpr int kMaxIncludeDepth = 16;
 
 /// A line that calls the run-time's Profiler object is the preparation's own (a probe, the
 /// results call) and is only looked for close by: looking for each probe through the whole
 /// window would cost the window's length per routine.
 bool CallsTheRuntime(std::string_view compactLine) { return compactLine.find("Profiler.") != std::string_view::npos; }
-constexpr int kMaxIncludeDepth = 16;
 
 /// The conditional directives the preparation resolves, and so leaves out of the prepared
 /// text, as far as the map follows them: $IFDEF and $IFNDEF blocks over the define list, with
