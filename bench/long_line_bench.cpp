@@ -39,6 +39,8 @@ const TPattern kPatterns[] = {
     {"begin begin ...", "unit L;\r\ninterface\r\nimplementation\r\nprocedure P;\r\nbegin\r\n", "begin ",
      "\r\nend;\r\nend.\r\n"},
     {"(* in a record", "unit L;\r\ninterface\r\ntype\r\n  R = record\r\n", "(*", "\r\n  end;\r\nimplementation\r\nend.\r\n"},
+    {"{ comment } ...", "unit L;\r\ninterface\r\nimplementation\r\nprocedure P;\r\nbegin\r\n", "x; { c } ",
+     "\r\nend;\r\nend.\r\n"},
     {"x := 'it''s'; ...", "unit L;\r\ninterface\r\nimplementation\r\nprocedure P;\r\nbegin\r\n",
      "x := 'it''s'; ", "\r\nend;\r\nend.\r\n"},
 };
