@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -419,6 +421,27 @@ TEST_F(WizardTest, F1OpensTheTopicOfTheVisiblePage) {
     Click(wizard->m_cmdHelp);
     EXPECT_EQ(m_helpUrls.size(), 1u);
   }
+}
+
+TEST_F(WizardTest, AnInstalledWizardWritesIntoTheDataDirectoryAndReadsItsHelpFromTheInstallation) {
+  m_strProgramDir = m_temp / "usr/bin/";
+  std::filesystem::create_directories(m_strProgramDir);
+  WriteFile(m_temp / "usr/lib/quorvex/QVCPU32.dcu", "compiled run-time unit\n");
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string savedValue = saved ? saved : "";
+  setenv("XDG_DATA_HOME", (m_temp / "data").c_str(), 1);
+  {
+    auto wizard = MakeWizard();
+    Key(QApplication::focusWidget() ? QApplication::focusWidget() : wizard.get(), Qt::Key_F1);
+  }
+  if (saved)
+    setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(ReadFile(m_temp / "data/quorvex/WorkLog.txt").find("*** Quorvex Starting at "), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(m_strProgramDir)) << "the wizard wrote beside the installed program";
+  ASSERT_EQ(m_helpUrls.size(), 1u);
+  EXPECT_EQ(m_helpUrls[0], "file://" + m_temp / "usr/share/doc/quorvex/help/introduction.html");
 }
 
 TEST(WizardHelp, EveryTopicIsInstalledBesideTheProgram) {
