@@ -27,7 +27,8 @@ std::optional<int> ParseIndex(const std::string& text, int low, int high) {
 
 std::string BatchUsage() {
   return "Usage: quorvex-prepare [options] PROJECT\n"
-         "Prepares a Delphi project for profiling in the workspace QVTemp beside this program.\n"
+         "Prepares a Delphi project for profiling in the workspace QVTemp beside this program\n"
+         "(installed: in ~/.local/share/quorvex).\n"
          "Choices not given are those remembered for the project, else the defaults.\n"
          "\n"
          "  -1, -2                       Delphi 1.0 (16 bit) or Delphi 2.0 (32 bit) project\n"
@@ -48,8 +49,9 @@ std::string BatchUsage() {
          "  --list-routines              print every routine the preparation numbers, with its unit,\n"
          "                               and whether the rules leave it out; no results, no IDE, and\n"
          "                               the project's remembered choices stay as they are\n"
-         "  --delphi-bin DIR             the Delphi BIN directory, when the remembered one does not hold\n"
-         "                               the IDE program\n"
+         "  --delphi-bin DIR             the Delphi BIN directory, when neither the remembered one, the\n"
+         "                               program associated with .dpr files nor the IDE stand-in\n"
+         "                               installed with Quorvex holds the IDE program\n"
          "  --start-ide                  start the Delphi IDE on the prepared copy afterwards\n"
          "  --symbols delphi|fpc         the symbols the compiler defines by itself: the Delphi version's\n"
          "                               (the default), or those of the installed Free Pascal compiler\n"
