@@ -41,7 +41,7 @@ struct TUnitJob {
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 /// Units prepared ahead of the one taken next, per thread: enough to keep every thread
 /// busy, few enough that the prepared texts waiting to be saved stay small.
-constexpr int kUnitsAheadPerThread = 2;
+constexpr int kUnitsAheadPerThread = 1;
 
 }  // namespace
 
