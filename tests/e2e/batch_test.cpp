@@ -360,6 +360,15 @@ TEST_F(BrokenSources, CheckNamesTheOriginalLineOfACompileError) {
   EXPECT_EQ(mended.output, "");
 }
 
+TEST_F(BrokenSources, CheckWithoutTheStandInSaysSo) {
+  fs::remove_all(m_program / "ide");
+  const auto result = RunIn({"--check", "--delphi-bin", m_program / "delphi/BIN", "--output", "results.txt", "Broken.dpr"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "Quorvex for Delphi: using the IDE in " + m_program / "delphi/BIN/" +
+                               "\nQuorvex for Delphi: the compile check could not start " + m_program /
+                               "ide/DELPHI32.EXE; is Quorvex installed completely?\n");
+}
+
 TEST_F(BrokenSources, ANestingErrorNamesTheOriginalLineAndTheWorkLog) {
   const auto result = RunIn({"--output", "results.txt", "Nesting.dpr"});
   EXPECT_EQ(result.exitCode, 1);
