@@ -1,5 +1,6 @@
 #include "instrument/header.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -34,6 +35,15 @@ TDescriptorPtr InitializationDescriptor(const std::string& fileName) {
   return d;
 }
 
+/// True when the normalized line holds one of the words a header is recognised by, as any
+/// part of a word: a line without them starts no routine and no section.
+bool HoldsHeaderWord(std::string_view normalizedLine) {
+  static constexpr std::array<std::string_view, 7> kHeaderWords{
+      "procedure", "function", "constructor", "destructor", "operator", "initialization", "finalization"};
+  return std::any_of(kHeaderWords.begin(), kHeaderWords.end(),
+                     [&](std::string_view word) { return normalizedLine.find(word) != std::string_view::npos; });
+}
+
 template <typename TLines>
 TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& lineIndex,
                          const std::string* normalizedLine) {
@@ -41,6 +51,9 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
   const int count = static_cast<int>(lines->size());
   if (lineIndex < 0 || lineIndex >= count) return nullptr;
 
+  // Most lines hold none of the words a header begins with: they are answered from the
+  // caller's normalized line, before anything is copied or normalized again.
+  if (normalizedLine && !HoldsHeaderWord(*normalizedLine)) return nullptr;
   std::string t = Trim((*lines)[static_cast<size_t>(lineIndex)]);
   std::string n = normalizedLine ? *normalizedLine : NormalizeLine(t);
   // The routine words are asked of the normalized line normalized once more.
