@@ -73,9 +73,11 @@ void TPreparation::NoteRoutineUnits(const std::string& sourcePath) {
   m_slRoutineUnits.resize(m_routines.names.size(), UnitStem(sourcePath));
 }
 
-bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, int i, int n) {
+bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, const TRoutinePlaces& places, int i,
+                              int n) {
   const bool failedBefore = m_bProfileFailed;
-  SaveUnit(Locator(), unitPath, unit, static_cast<int>(m_routines.names.size()));
+  const int firstNumber = static_cast<int>(m_routines.names.size());
+  SaveUnit(Locator(), unitPath, unit, firstNumber);
   AppendRoutines(m_routines, std::move(unit.routines));
   if (unit.outcome.nestingError) m_bProfileFailed = true;
   if (unit.outcome.failed) {
@@ -83,6 +85,7 @@ bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, 
     return false;
   }
   NoteRoutineUnits(unitPath);
+  PlaceRoutines(unitPath, firstNumber, places);
   m_preparedFiles.emplace_back(WorkspaceFilePath(unitPath), SourceFilePath(unitPath));
   m_iUnitCount = i + 1;
   if (m_bProfileFailed && !failedBefore) LocateNestingError(SourceFilePath(unitPath), WorkspaceFilePath(unitPath));
@@ -101,6 +104,7 @@ void TPreparation::PrepareProject() {
   };
 
   m_preparedFiles.clear();
+  ForgetRoutinePlaces();
   m_nestingErrorOrigin = {};
   m_iUnitCount = 0;
 
@@ -207,7 +211,7 @@ void TPreparation::PrepareProject() {
   const bool closedBefore = m_bWizardClosed;
   WriteRegistrationUnit();
   if (m_bWizardClosed && !closedBefore) return;  // its save failed: no later stage runs
-  WriteRoutineMap(projectPath, units);
+  WriteRoutineMap(projectPath);
   try {
     WriteOptionFile();
   } catch (const std::exception& e) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <string_view>
 #include <utility>
 
@@ -94,23 +93,26 @@ void SplitDirective(std::string_view body, std::string& name, std::string& argum
     argument = argument.substr(1, argument.size() - 2);
 }
 
-/// The text of a file without blanks and comments, each character with the line it stands on.
+/// The text of a file without blanks and comments, with the file and line each character
+/// stands on: one run per line with text, not an entry per character.
 struct TCompactText {
   std::string Text;
-  std::vector<int> Line;  ///< 1-based, per character
-  /// Where each file's run of characters begins (an include file's text splits its
-  /// includer's), with the file's index into Files.
-  std::vector<std::pair<size_t, int>> FileRuns;
+  /// Where a run of characters of one line begins, its file's index into Files and the line.
+  struct TRun {
+    size_t Start;
+    int File;
+    int Line;  ///< 1-based
+  };
+  std::vector<TRun> Runs;
   StringList Files;
   void Add(char c, int file, int line) {
-    if (FileRuns.empty() || FileRuns.back().second != file) FileRuns.emplace_back(Text.size(), file);
+    if (Runs.empty() || Runs.back().File != file || Runs.back().Line != line) Runs.push_back({Text.size(), file, line});
     Text += c;
-    Line.push_back(line);
   }
-  /// The file of the character at p.
-  const std::string& FileAt(size_t p) const {
-    auto run = std::upper_bound(FileRuns.begin(), FileRuns.end(), std::make_pair(p, INT_MAX));
-    return Files[static_cast<size_t>(std::prev(run)->second)];
+  /// The run of the character at p.
+  const TRun& RunAt(size_t p) const {
+    auto run = std::upper_bound(Runs.begin(), Runs.end(), p, [](size_t at, const TRun& r) { return at < r.Start; });
+    return *std::prev(run);
   }
 };
 
@@ -191,7 +193,6 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
   size_t size = 0;
   for (const std::string& line : lines) size += line.size();
   out.Text.reserve(out.Text.size() + size);
-  out.Line.reserve(out.Line.size() + size);
   const int file = static_cast<int>(out.Files.size());
   out.Files.push_back(path);
   TPascalReader reader;
@@ -217,17 +218,65 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
       });
 }
 
-/// Each prepared line without blanks and comments.
-StringList CompactPrepared(const StringList& prepared) {
-  StringList compact(prepared.size());
+/// The prepared lines without blanks and comments, one after the other: line k is
+/// Text[Start[k], Start[k + 1]).
+struct TCompactLines {
+  std::string Text;
+  std::vector<size_t> Start;
+  size_t Count() const { return Start.size() - 1; }
+  std::string_view Line(size_t k) const { return std::string_view(Text).substr(Start[k], Start[k + 1] - Start[k]); }
+};
+
+TCompactLines CompactPrepared(const StringList& prepared) {
+  TCompactLines compact;
+  compact.Start.assign(prepared.size() + 1, 0);
+  size_t lineOfText = 0;  // the last line given text
+  auto add = [&](char c, int line) {
+    for (; lineOfText < static_cast<size_t>(line); ++lineOfText) compact.Start[lineOfText] = compact.Text.size();
+    compact.Text += c;
+  };
   TPascalReader reader;
-  reader.Read(
-      prepared, [&](char c, int line) { compact[static_cast<size_t>(line - 1)] += c; },
-      [&](const std::string& directive, int line) {
-        for (const char c : directive)
-          if (static_cast<unsigned char>(c) > ' ') compact[static_cast<size_t>(line - 1)] += c;
-      });
+  reader.Read(prepared, add, [&](const std::string& directive, int line) {
+    for (const char c : directive)
+      if (static_cast<unsigned char>(c) > ' ') add(c, line);
+  });
+  for (; lineOfText <= prepared.size(); ++lineOfText) compact.Start[lineOfText] = compact.Text.size();
   return compact;
+}
+
+/// Matches the prepared lines against the original in order, calling onLine(k, origin) for
+/// each 0-based prepared line k with wanted(k) true.
+template <typename Wanted, typename OnLine>
+void MatchLines(const std::string& originalPath, const StringList& prepared, const TIncludeResolver& resolveInclude,
+                const std::string& defines, Wanted wanted, OnLine onLine) {
+  TCompactText original;
+  TConditionalReading conditionals(defines);
+  CompactOriginal(originalPath, resolveInclude, conditionals, original, 0);
+  const TCompactLines compact = CompactPrepared(prepared);
+  const std::string_view text = original.Text;
+
+  size_t cursor = 0;  // the original text after the last match
+  auto originAt = [&](size_t p, bool generated) {
+    if (original.Text.empty()) return TLineOrigin{{}, 0, generated};
+    const TCompactText::TRun& run = original.RunAt(std::min(p, original.Text.size() - 1));
+    return TLineOrigin{original.Files[static_cast<size_t>(run.File)], run.Line, generated};
+  };
+  for (size_t k = 0; k < compact.Count(); ++k) {
+    const std::string_view line = compact.Line(k);
+    if (line.empty()) {
+      if (wanted(k)) onLine(k, originAt(cursor, false));
+      continue;
+    }
+    const size_t reach = line.size() < kShortLine || CallsTheRuntime(line) ? kShortLineGap : kSearchWindow;
+    const std::string_view ahead = text.substr(std::min(cursor, text.size()), reach + line.size());
+    const size_t found = ahead.find(line);
+    if (found == std::string_view::npos) {
+      if (wanted(k)) onLine(k, originAt(cursor, true));
+      continue;
+    }
+    if (wanted(k)) onLine(k, originAt(cursor + found, false));
+    cursor += found + line.size();
+  }
 }
 
 }  // namespace
@@ -239,36 +288,29 @@ TLineOrigin TLineMap::At(int n) const {
 
 TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepared,
                       const TIncludeResolver& resolveInclude, const std::string& defines) {
-  TCompactText original;
-  TConditionalReading conditionals(defines);
-  CompactOriginal(originalPath, resolveInclude, conditionals, original, 0);
-  const StringList compact = CompactPrepared(prepared);
-  const std::string_view text = original.Text;
-
   TLineMap map;
   map.Lines.reserve(prepared.size());
-  size_t cursor = 0;  // the original text after the last match
-  auto originAt = [&](size_t p, bool generated) {
-    if (original.Text.empty()) return TLineOrigin{{}, 0, generated};
-    p = std::min(p, original.Text.size() - 1);
-    return TLineOrigin{original.FileAt(p), original.Line[p], generated};
-  };
-  for (const std::string& line : compact) {
-    if (line.empty()) {
-      map.Lines.push_back(originAt(cursor, false));
-      continue;
-    }
-    const size_t reach = line.size() < kShortLine || CallsTheRuntime(line) ? kShortLineGap : kSearchWindow;
-    const std::string_view ahead = text.substr(std::min(cursor, text.size()), reach + line.size());
-    const size_t found = ahead.find(line);
-    if (found == std::string_view::npos) {
-      map.Lines.push_back(originAt(cursor, true));
-      continue;
-    }
-    map.Lines.push_back(originAt(cursor + found, false));
-    cursor += found + line.size();
-  }
+  MatchLines(
+      originalPath, prepared, resolveInclude, defines, [](size_t) { return true; },
+      [&](size_t, TLineOrigin origin) { map.Lines.push_back(std::move(origin)); });
   return map;
+}
+
+std::vector<TLineOrigin> LineOrigins(const std::string& originalPath, const StringList& prepared,
+                                     const std::vector<int>& lines, const TIncludeResolver& resolveInclude,
+                                     const std::string& defines) {
+  std::vector<TLineOrigin> origins(lines.size());
+  // Which of the asked lines each prepared line is, in the order of the prepared lines.
+  std::vector<size_t> order(lines.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lines[a] < lines[b]; });
+  size_t next = 0;
+  const auto asked = [&](size_t k) { return next < order.size() && lines[order[next]] == static_cast<int>(k) + 1; };
+  while (next < order.size() && lines[order[next]] < 1) ++next;
+  MatchLines(originalPath, prepared, resolveInclude, defines, asked, [&](size_t k, const TLineOrigin& origin) {
+    for (; next < order.size() && lines[order[next]] == static_cast<int>(k) + 1; ++next) origins[order[next]] = origin;
+  });
+  return origins;
 }
 
 TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,

@@ -45,6 +45,12 @@ class TLineMap {
 TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepared,
                       const TIncludeResolver& resolveInclude, const std::string& defines = "");
 
+/// The origins of a few 1-based prepared lines only, in the order asked (an empty origin for a
+/// line outside the file): what BuildLineMap gives for them, without holding the whole map.
+std::vector<TLineOrigin> LineOrigins(const std::string& originalPath, const StringList& prepared,
+                                     const std::vector<int>& lines, const TIncludeResolver& resolveInclude,
+                                     const std::string& defines = "");
+
 /// The same for a prepared copy on disk.
 TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,
                              const TIncludeResolver& resolveInclude, const std::string& defines = "");

@@ -3,6 +3,7 @@
 /// turns the user's choices into a prepared copy in the workspace.
 
 #include <atomic>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "preparation/predefined_symbols.h"
 #include "preparation/compile_check.h"
 #include "preparation/line_map.h"
+#include "preparation/routine_locations.h"
 #include "shell/environment.h"
 #include "shell/user_message.h"
 #include "shell/wizard_host.h"
@@ -68,6 +70,12 @@ struct TPreparationState {
   StringList m_slPredefinedSymbols;
   /// The unit of each entry of m_routines.names, as the rules name it.
   StringList m_slRoutineUnits;
+  /// Where each routine numbered so far stands, found as its file was prepared; the files
+  /// they name, once each; the routines each workspace copy placed (first number, count).
+  std::vector<TRoutinePlace> m_routinePlaces;
+  StringList m_placeFiles;
+  std::unordered_map<std::string, int> m_placeFileIndex;
+  std::unordered_map<std::string, std::pair<int, size_t>> m_placedCopies;
 };
 
 namespace test {
@@ -126,7 +134,8 @@ class TPreparation : public TReporter, private TPreparationState {
   /// (a failure has been shown, or Cancel pressed).
   bool PrepareUnits(const TUnitPassSettings& settings, const StringList& units);
   /// Saves unit i of n, prepared, and takes its routines and log place; false on a failure.
-  bool AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, int i, int n);
+  /// places are those of the unit's routines, numbered from 0.
+  bool AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, const TRoutinePlaces& places, int i, int n);
 
   // --- Workspace.
   /// The workspace path; succeeded is false when it has shown its message and closed the wizard.
@@ -173,10 +182,13 @@ class TPreparation : public TReporter, private TPreparationState {
 
   // --- Registration unit and name conflicts.
   void WriteRegistrationUnit();
+  /// Keeps the places of a source's routines, numbered from firstNumber on.
+  void PlaceRoutines(const std::string& sourcePath, int firstNumber, const TRoutinePlaces& places);
+  void ForgetRoutinePlaces();
   /// Writes the routine map beside the registration unit: for every routine number the
-  /// original file, line and enclosing routine, found from the prepared copies of the project
-  /// file and the units.
-  void WriteRoutineMap(const std::string& projectPath, const StringList& units);
+  /// original file, line and enclosing routine, as the units were placed and from the
+  /// project file in memory.
+  void WriteRoutineMap(const std::string& projectPath);
   bool CheckNameConflicts();
 
   // --- Delphi BIN directory and IDE start.

@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "preparation/line_map.h"
 #include "preparation/preparation.h"
-#include "preparation/side_by_side.h"
+#include "preparation/routine_locations.h"
 #include "results/routine_map.h"
 
 namespace qv {
@@ -43,11 +43,13 @@ bool IsHeadingOf(const std::string& line, const std::string& name) {
   return false;
 }
 
-/// The number of the entry probe on a line; -1 when it holds none.
+/// The number of the entry probe on a line (its mark, when not shifted yet, passed over);
+/// -1 when it holds none.
 int ProbedNumber(const std::string& line) {
   const int p = Pos(kProfilerEnterProc, line);
   if (p == 0) return -1;
-  const std::string rest = CopyFrom(line, p + Length(kProfilerEnterProc));
+  std::string rest = CopyFrom(line, p + Length(kProfilerEnterProc));
+  if (!rest.empty() && rest[0] == kRoutineNumberMark) rest.erase(0, 1);
   const int close = Pos(")", rest);
   if (close < 2) return -1;
   const std::string digits = Copy(rest, 1, close - 1);
@@ -72,78 +74,135 @@ std::vector<TProbedRoutine> ProbedRoutines(const StringList& prepared, const Str
   return found;
 }
 
-/// The origin as the viewer opens it: the path as the file system spells it.
-void Locate(TRoutineLocation& at, const TLineOrigin& origin) {
-  if (origin.File.empty()) return;
-  at.File = ResolveExistingPath(origin.File);
-  if (at.File.empty()) at.File = NativePath(origin.File);
-  at.Line = origin.Line;
-}
-
 }  // namespace
 
-void TPreparation::WriteRoutineMap(const std::string& projectPath, const StringList& units) {
-  TRoutineMap map;
-  map.Project = ExpandFileName(projectPath);
-  map.Routines.resize(m_routines.names.size());
-  for (size_t k = 0; k < m_routines.names.size(); ++k) {
-    map.Routines[k].Number = static_cast<int>(k);
-    map.Routines[k].Name = m_routines.names[k];
-  }
-  const TIncludeResolver resolveInclude = [this](const std::string& name, const std::string& from) {
-    return LocateSourceFile(name, from, ".pas");
-  };
-  StringList sources{projectPath};
-  sources.insert(sources.end(), units.begin(), units.end());
-  // Each prepared file gives the places of its own routines, so the files are read side by
-  // side. Of two sources with one workspace copy the later was saved last: only it counts.
-  std::map<std::string, size_t> lastWithCopy;
-  for (size_t s = 0; s < sources.size(); ++s) lastWithCopy[WorkspaceFilePath(sources[s])] = s;
-  const std::string defines = InitialDefines(UnitPassSettings());
-  RunSideBySide(static_cast<int>(sources.size()), m_iJobs, [&](int index) {
-    const size_t s = static_cast<size_t>(index);
-    const std::string& source = sources[s];
-    if (lastWithCopy.at(WorkspaceFilePath(source)) != s) return;
-    const std::string original = SourceFilePath(source);
-    StringList prepared;
-    try {
-      prepared = LoadStringList(WorkspaceFilePath(source));
-    } catch (const EFileError&) {
-      return;
-    }
-    const TLineMap lines = BuildLineMap(original, prepared, resolveInclude, defines);
-    std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, m_routines.names);
-    for (const TProbedRoutine& r : routines) Locate(map.Routines[static_cast<size_t>(r.Number)], lines.At(r.Heading + 1));
-    // A nested routine stands, heading and body, between its parent's heading and the
-    // parent's own body; the innermost such routine encloses it. In the order of the
-    // headings, the routines still open form a stack, so each file costs its routines once.
-    std::stable_sort(routines.begin(), routines.end(),
-                     [](const TProbedRoutine& a, const TProbedRoutine& b) { return a.Heading < b.Heading; });
-    std::vector<const TProbedRoutine*> open;
-    for (const TProbedRoutine& r : routines) {
-      while (!open.empty() && open.back()->Probe <= r.Probe) open.pop_back();
-      if (!open.empty() && open.back()->Heading < r.Heading)
-        map.Routines[static_cast<size_t>(r.Number)].Enclosing = m_routines.names[static_cast<size_t>(open.back()->Number)];
-      open.push_back(&r);
-    }
-    // A library's routines are numbered in the project file without probes: found by
-    // heading. Only those the project file's own pass numbered can stand there.
-    if (s == 0) {
-      const std::string projectUnit = UnitStem(WorkspaceFilePath(source));
-      for (size_t k = 0; k < map.Routines.size() && k < m_slRoutineUnits.size() && m_slRoutineUnits[k] == projectUnit;
-           ++k) {
-        TRoutineLocation& at = map.Routines[k];
-        for (int h = 0; at.File.empty() && h < static_cast<int>(prepared.size()); ++h)
-          if (IsHeadingOf(prepared[static_cast<size_t>(h)], at.Name)) Locate(at, lines.At(h + 1));
+TRoutinePlaces LocateRoutines(const std::string& originalPath, const StringList& prepared, const StringList& names,
+                              size_t byHeading, const TIncludeResolver& resolveInclude, const std::string& defines) {
+  TRoutinePlaces places;
+  places.ByNumber.resize(names.size());
+  std::vector<TProbedRoutine> routines = ProbedRoutines(prepared, names);
+  // Of the first byHeading routines, those no probe names stand at their first heading.
+  std::vector<bool> probed(std::min(byHeading, names.size()));
+  for (const TProbedRoutine& r : routines)
+    if (static_cast<size_t>(r.Number) < probed.size()) probed[static_cast<size_t>(r.Number)] = true;
+  std::vector<std::pair<int, int>> headed;  // number, 0-based heading line
+  for (size_t k = 0; k < probed.size(); ++k)
+    for (int h = 0; !probed[k] && h < static_cast<int>(prepared.size()); ++h)
+      if (IsHeadingOf(prepared[static_cast<size_t>(h)], names[k])) {
+        headed.emplace_back(static_cast<int>(k), h);
+        break;
       }
+
+  // Only the heading lines need their origin.
+  std::vector<int> asked;
+  asked.reserve(routines.size() + headed.size());
+  for (const TProbedRoutine& r : routines) asked.push_back(r.Heading + 1);
+  for (const auto& [number, heading] : headed) asked.push_back(heading + 1);
+  const std::vector<TLineOrigin> origins = LineOrigins(originalPath, prepared, asked, resolveInclude, defines);
+  // The origin as the viewer opens it: the path as the file system spells it, asked once a file.
+  std::map<std::string, int> fileIndex;
+  const auto locate = [&](int number, const TLineOrigin& origin) {
+    if (origin.File.empty()) return;
+    auto [it, added] = fileIndex.try_emplace(origin.File, static_cast<int>(places.Files.size()));
+    if (added) {
+      std::string file = ResolveExistingPath(origin.File);
+      places.Files.push_back(file.empty() ? NativePath(origin.File) : std::move(file));
     }
-  });
+    places.ByNumber[static_cast<size_t>(number)].File = it->second;
+    places.ByNumber[static_cast<size_t>(number)].Line = origin.Line;
+  };
+  for (size_t i = 0; i < routines.size(); ++i) locate(routines[i].Number, origins[i]);
+  for (size_t i = 0; i < headed.size(); ++i) locate(headed[i].first, origins[routines.size() + i]);
+
+  // A nested routine stands, heading and body, between its parent's heading and the
+  // parent's own body; the innermost such routine encloses it. In the order of the
+  // headings, the routines still open form a stack, so each file costs its routines once.
+  std::stable_sort(routines.begin(), routines.end(),
+                   [](const TProbedRoutine& a, const TProbedRoutine& b) { return a.Heading < b.Heading; });
+  std::vector<const TProbedRoutine*> open;
+  for (const TProbedRoutine& r : routines) {
+    while (!open.empty() && open.back()->Probe <= r.Probe) open.pop_back();
+    if (!open.empty() && open.back()->Heading < r.Heading)
+      places.ByNumber[static_cast<size_t>(r.Number)].Enclosing = open.back()->Number;
+    open.push_back(&r);
+  }
+  return places;
+}
+
+TIncludeResolver IncludeResolverOf(const TUnitLocator& locator) {
+  return [locator](const std::string& name, const std::string& from) {
+    return locator.LocateSourceFile(name, from, ".pas");
+  };
+}
+
+void TPreparation::PlaceRoutines(const std::string& sourcePath, int firstNumber, const TRoutinePlaces& places) {
+  // Of two sources with one workspace copy the later was saved last: only it counts.
+  const std::string copy = WorkspaceFilePath(sourcePath);
+  const auto [earlier, added] = m_placedCopies.try_emplace(copy, std::make_pair(firstNumber, places.ByNumber.size()));
+  if (!added) {
+    const auto [first, count] = earlier->second;
+    for (size_t k = 0; k < count; ++k) m_routinePlaces[static_cast<size_t>(first) + k] = TRoutinePlace();
+    earlier->second = {firstNumber, places.ByNumber.size()};
+  }
+  if (m_routinePlaces.size() < firstNumber + places.ByNumber.size())
+    m_routinePlaces.resize(firstNumber + places.ByNumber.size());
+  std::vector<int> files(places.Files.size());
+  for (size_t f = 0; f < files.size(); ++f) {
+    const auto [it, fileAdded] = m_placeFileIndex.try_emplace(places.Files[f], static_cast<int>(m_placeFiles.size()));
+    if (fileAdded) m_placeFiles.push_back(places.Files[f]);
+    files[f] = it->second;
+  }
+  for (size_t k = 0; k < places.ByNumber.size(); ++k) {
+    const TRoutinePlace& place = places.ByNumber[k];
+    TRoutinePlace& at = m_routinePlaces[static_cast<size_t>(firstNumber) + k];
+    if (place.File >= 0) {
+      at.File = files[static_cast<size_t>(place.File)];
+      at.Line = place.Line;
+    }
+    if (place.Enclosing >= 0) at.Enclosing = firstNumber + place.Enclosing;
+  }
+}
+
+void TPreparation::ForgetRoutinePlaces() {
+  m_routinePlaces = {};
+  m_placeFiles = {};
+  m_placeFileIndex = {};
+  m_placedCopies = {};
+}
+
+void TPreparation::WriteRoutineMap(const std::string& projectPath) {
+  const size_t n = m_routines.names.size();
+  // The project file is in memory, as saved. A library's routines are numbered in it without
+  // probes: found by heading. Only those the project file's own pass numbered can stand there.
+  if (m_placedCopies.find(WorkspaceFilePath(projectPath)) == m_placedCopies.end()) {
+    StringList prepared = m_slProjectLines;
+    if (m_bProjectByteOrderMark) PutByteOrderMark(prepared);
+    const std::string projectUnit = UnitStem(WorkspaceFilePath(projectPath));
+    size_t byHeading = 0;
+    while (byHeading < n && byHeading < m_slRoutineUnits.size() && m_slRoutineUnits[byHeading] == projectUnit)
+      ++byHeading;
+    PlaceRoutines(projectPath, 0,
+                  LocateRoutines(SourceFilePath(projectPath), prepared, m_routines.names, byHeading,
+                                 IncludeResolverOf(Locator()), InitialDefines(UnitPassSettings())));
+  }
+  m_routinePlaces.resize(n);
+  const std::string target = WorkspaceFilePath(kRoutineMapFileName);
   try {
-    SaveFileText(map.Text(), WorkspaceFilePath(kRoutineMapFileName));
+    // Line by line into the file: a large project's map is never held whole.
+    TLineWriter map(target);
+    for (const std::string& line : RoutineMapHead(ExpandFileName(projectPath))) map.WriteLine(line);
+    for (size_t k = 0; k < n; ++k) {
+      const TRoutinePlace& at = m_routinePlaces[k];
+      map.WriteLine(RoutineMapLine(
+          static_cast<int>(k), m_routines.names[k], at.File < 0 ? std::string() : m_placeFiles[static_cast<size_t>(at.File)],
+          at.Line, at.Enclosing < 0 ? std::string() : m_routines.names[static_cast<size_t>(at.Enclosing)]));
+    }
+    map.Close();
   } catch (const EFileError&) {
     // The map only helps the viewer; the prepared project does not need it.
     WriteWorkLog("Unable to write " + std::string(kRoutineMapFileName));
   }
+  ForgetRoutinePlaces();
 }
 
 }  // namespace qv

@@ -34,8 +34,20 @@ class TUnitReporter : public TReporter {
 /// One unit's place in the queue: empty until a thread has prepared it.
 struct TUnitJob {
   std::optional<TPreparedUnit> unit;
+  TRoutinePlaces places;
   StringList log;
 };
+
+/// Prepares a unit and places its routines while its text is in memory.
+TPreparedUnit PrepareAndPlace(const TUnitPassSettings& settings, TReporter& reporter, const std::string& unitPath,
+                              TRoutinePlaces& places) {
+  TPreparedUnit unit = PrepareUnitText(settings, reporter, unitPath);
+  // Without a map to write (a failure, a nesting error) there is nothing to place.
+  if (!unit.outcome.failed && !unit.outcome.nestingError)
+    places = LocateRoutines(settings.locator.SourceFilePath(unitPath), unit.lines, unit.routines.names, 0,
+                            IncludeResolverOf(settings.locator), InitialDefines(settings));
+  return unit;
+}
 
 /// How often the window's thread lets events in (Cancel) while it waits for a unit.
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
@@ -53,8 +65,9 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     for (int i = 0; i < n; ++i) {
       if (m_bCancelled) return false;
       label(i);
-      TPreparedUnit unit = PrepareUnitText(settings, *this, units[i]);
-      if (!AcceptUnit(units[i], unit, i, n)) return false;
+      TRoutinePlaces places;
+      TPreparedUnit unit = PrepareAndPlace(settings, *this, units[i], places);
+      if (!AcceptUnit(units[i], unit, places, i, n)) return false;
     }
     return true;
   }
@@ -79,13 +92,15 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
       }
       TUnitReporter reporter(m_bCancelled);
       TPreparedUnit unit;
+      TRoutinePlaces places;
       try {
-        unit = PrepareUnitText(settings, reporter, units[static_cast<size_t>(i)]);
+        unit = PrepareAndPlace(settings, reporter, units[static_cast<size_t>(i)], places);
       } catch (const std::exception& e) {
         unit.outcome = TPassOutcome::Failure(e.what(), kMbIconWarning);
       }
       const std::lock_guard<std::mutex> lock(mutex);
       jobs[static_cast<size_t>(i)].unit = std::move(unit);
+      jobs[static_cast<size_t>(i)].places = std::move(places);
       jobs[static_cast<size_t>(i)].log = std::move(reporter.m_slLog);
       changed.notify_all();
     }
@@ -123,7 +138,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     // A unit that was ready before the driver had to wait still gives Cancel its chance.
     ProcessMessages();
     if (m_bCancelled) return finish(false);
-    if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, i, n)) return finish(false);
+    if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, job.places, i, n)) return finish(false);
   }
   return finish(true);
 }

@@ -28,10 +28,16 @@ std::vector<std::string> Fields(const std::string& line) {
 
 }  // namespace
 
+StringList RoutineMapHead(const std::string& project) { return {kMapTitle, kProjectLabel + project}; }
+
+std::string RoutineMapLine(int number, const std::string& name, const std::string& file, int line,
+                           const std::string& enclosing) {
+  return IntToStr(number) + "\t" + name + "\t" + file + "\t" + IntToStr(line) + "\t" + enclosing;
+}
+
 std::string TRoutineMap::Text() const {
-  StringList lines{kMapTitle, kProjectLabel + Project};
-  for (const auto& r : Routines)
-    lines.push_back(IntToStr(r.Number) + "\t" + r.Name + "\t" + r.File + "\t" + IntToStr(r.Line) + "\t" + r.Enclosing);
+  StringList lines = RoutineMapHead(Project);
+  for (const auto& r : Routines) lines.push_back(RoutineMapLine(r.Number, r.Name, r.File, r.Line, r.Enclosing));
   return JoinLines(lines);
 }
 

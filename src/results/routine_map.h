@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/strings.h"
 #include "results/results_file.h"
 
 namespace qv {
@@ -49,6 +50,11 @@ class TRoutineMap {
   mutable const TRoutineLocation* m_indexedData = nullptr;
   mutable size_t m_indexedSize = 0;
 };
+
+/// The map's text line by line, as Text() puts it: the head lines, then one line per number.
+StringList RoutineMapHead(const std::string& project);
+std::string RoutineMapLine(int number, const std::string& name, const std::string& file, int line,
+                           const std::string& enclosing);
 
 /// Where the map of the program that wrote a dump lies: beside the program (the workspace the
 /// program was compiled in). Empty when the dump names no program.

@@ -74,5 +74,34 @@ TEST(LineMap, AFileThatCannotBeReadMapsNothing) {
   EXPECT_EQ(map.Lines[1].Line, 0);
 }
 
+TEST(LineMap, AFewLinesAskedHaveTheOriginsOfTheWholeMap) {
+  TempDir dir;
+  WriteFile(dir / "parts.inc", "procedure Included;\r\nbegin\r\nend;\r\n");
+  WriteFile(dir / "Unit1.pas",
+            "unit Unit1;\r\ninterface\r\nimplementation\r\n{$IFDEF GONE}\r\nprocedure Gone;\r\n{$ENDIF}\r\n"
+            "{$I parts.inc}\r\n{ a comment }\r\nprocedure Kept;\r\nbegin\r\n  Writeln('kept');\r\nend;\r\nend.\r\n");
+  const StringList prepared{"unit Unit1;", "interface", "implementation", "procedure Included;", "begin",
+                            "try; Profiler.EnterProc(\r0);", "end;", "", "procedure Kept;", "begin",
+                            "  Writeln('kept');", "end;", "end."};
+  const TIncludeResolver resolve = [&](const std::string& name, const std::string&) {
+    return dir / name;
+  };
+  const TLineMap map = BuildLineMap(dir / "Unit1.pas", prepared, resolve, ";win32;");
+  // Out of order, twice, and outside the file.
+  const std::vector<int> asked{9, 4, 0, 9, 14, 6, 1, 13};
+  const std::vector<TLineOrigin> origins = LineOrigins(dir / "Unit1.pas", prepared, asked, resolve, ";win32;");
+  ASSERT_EQ(origins.size(), asked.size());
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const TLineOrigin expected = map.At(asked[i]);
+    EXPECT_EQ(origins[i].File, expected.File) << "line " << asked[i];
+    EXPECT_EQ(origins[i].Line, expected.Line) << "line " << asked[i];
+    EXPECT_EQ(origins[i].Generated, expected.Generated) << "line " << asked[i];
+  }
+  EXPECT_EQ(origins[1].File, dir / "parts.inc");
+  EXPECT_EQ(origins[0].Line, 9);
+  EXPECT_TRUE(origins[5].Generated);
+  EXPECT_TRUE(origins[2].File.empty());
+}
+
 }  // namespace
 }  // namespace qv
