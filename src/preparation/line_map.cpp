@@ -218,32 +218,6 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
       });
 }
 
-/// The prepared lines without blanks and comments, one after the other: line k is
-/// Text[Start[k], Start[k + 1]).
-struct TCompactLines {
-  std::string Text;
-  std::vector<size_t> Start;
-  size_t Count() const { return Start.size() - 1; }
-  std::string_view Line(size_t k) const { return std::string_view(Text).substr(Start[k], Start[k + 1] - Start[k]); }
-};
-
-TCompactLines CompactPrepared(const StringList& prepared) {
-  TCompactLines compact;
-  compact.Start.assign(prepared.size() + 1, 0);
-  size_t lineOfText = 0;  // the last line given text
-  auto add = [&](char c, int line) {
-    for (; lineOfText < static_cast<size_t>(line); ++lineOfText) compact.Start[lineOfText] = compact.Text.size();
-    compact.Text += c;
-  };
-  TPascalReader reader;
-  reader.Read(prepared, add, [&](const std::string& directive, int line) {
-    for (const char c : directive)
-      if (static_cast<unsigned char>(c) > ' ') add(c, line);
-  });
-  for (; lineOfText <= prepared.size(); ++lineOfText) compact.Start[lineOfText] = compact.Text.size();
-  return compact;
-}
-
 /// Matches the prepared lines against the original in order, calling onLine(k, origin) for
 /// each 0-based prepared line k with wanted(k) true.
 template <typename Wanted, typename OnLine>
@@ -252,7 +226,6 @@ void MatchLines(const std::string& originalPath, const StringList& prepared, con
   TCompactText original;
   TConditionalReading conditionals(defines);
   CompactOriginal(originalPath, resolveInclude, conditionals, original, 0);
-  const TCompactLines compact = CompactPrepared(prepared);
   const std::string_view text = original.Text;
 
   size_t cursor = 0;  // the original text after the last match
@@ -261,21 +234,40 @@ void MatchLines(const std::string& originalPath, const StringList& prepared, con
     const TCompactText::TRun& run = original.RunAt(std::min(p, original.Text.size() - 1));
     return TLineOrigin{original.Files[static_cast<size_t>(run.File)], run.Line, generated};
   };
-  for (size_t k = 0; k < compact.Count(); ++k) {
-    const std::string_view line = compact.Line(k);
+  const auto match = [&](size_t k, std::string_view line) {
     if (line.empty()) {
       if (wanted(k)) onLine(k, originAt(cursor, false));
-      continue;
+      return;
     }
     const size_t reach = line.size() < kShortLine || CallsTheRuntime(line) ? kShortLineGap : kSearchWindow;
     const std::string_view ahead = text.substr(std::min(cursor, text.size()), reach + line.size());
     const size_t found = ahead.find(line);
     if (found == std::string_view::npos) {
       if (wanted(k)) onLine(k, originAt(cursor, true));
-      continue;
+      return;
     }
     if (wanted(k)) onLine(k, originAt(cursor + found, false));
     cursor += found + line.size();
+  };
+  // Each prepared line without blanks and comments is matched once the reader has passed it:
+  // a directive's text belongs to its opening line, which no text after it has passed yet.
+  std::string line;
+  size_t current = 0;  // the 0-based line being collected
+  const auto add = [&](char c, int lineNumber) {
+    for (; current + 1 < static_cast<size_t>(lineNumber); ++current) {
+      match(current, line);
+      line.clear();
+    }
+    line += c;
+  };
+  TPascalReader reader;
+  reader.Read(prepared, add, [&](const std::string& directive, int lineNumber) {
+    for (const char c : directive)
+      if (static_cast<unsigned char>(c) > ' ') add(c, lineNumber);
+  });
+  for (; current < prepared.size(); ++current) {
+    match(current, line);
+    line.clear();
   }
 }
 
