@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "preparation/preparation.h"
+#include "preparation/routine_locations.h"
 
 namespace qv {
 
@@ -59,15 +60,8 @@ std::string CompileErrorText(const TCompileError& error) {
 }
 
 TLineMap TPreparation::PreparedLineMap(const std::string& originalPath, const std::string& workspacePath) {
-  // Include files are found the way the conditional pass finds them.
-  return BuildLineMapOfFiles(
-      originalPath, workspacePath,
-      [this](const std::string& name, const std::string& from) {
-        std::string found = LocateSourceFile(name, from, ".pas");
-        if (found.empty() && !IsRootedPath(name) && !m_strProjectDir.empty()) found = m_strProjectDir + name;
-        return FileExistsAt(found) ? found : std::string();
-      },
-      InitialDefines(UnitPassSettings()));
+  return BuildLineMapOfFiles(originalPath, workspacePath, IncludeResolverOf(Locator()),
+                             InitialDefines(UnitPassSettings()));
 }
 
 TLineOrigin TPreparation::LocateNestingError(const std::string& originalPath, const std::string& workspacePath) {
