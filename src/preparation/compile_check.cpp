@@ -1,5 +1,7 @@
 #include "preparation/compile_check.h"
 
+#include <map>
+
 #include "instrument/engine.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -98,11 +100,15 @@ TCompileCheck TPreparation::CheckPreparedCopy() {
   check.Compiled = run->exitCode == 0;
   check.Output = run->output;
   check.Errors = ParseCompilerErrors(run->output);
+  // A file with several errors is mapped once.
+  std::map<std::string, TLineMap> maps;
   for (TCompileError& error : check.Errors) {
     const std::string name = ExtractFileName(error.PreparedFile);
     for (const auto& [workspaceFile, original] : m_preparedFiles) {
       if (ExtractFileName(workspaceFile) != name) continue;
-      error.Origin = PreparedLineMap(original, workspaceFile).At(error.PreparedLine);
+      auto [map, added] = maps.try_emplace(workspaceFile);
+      if (added) map->second = PreparedLineMap(original, workspaceFile);
+      error.Origin = map->second.At(error.PreparedLine);
       break;
     }
     WriteWorkLog(CompileErrorText(error));
