@@ -73,9 +73,13 @@ TLineOrigin TPreparation::LocateNestingError(const std::string& originalPath, co
   } catch (const std::exception&) {
     return {};
   }
+  RemoveByteOrderMark(prepared);
   for (size_t i = 0; i < prepared.size(); ++i) {
     if (prepared[i] != kNestingErrorMarker) continue;
-    TLineOrigin origin = PreparedLineMap(originalPath, workspacePath).At(static_cast<int>(i) + 1);
+    // The copy is read already: only the marker's line is mapped.
+    TLineOrigin origin = LineOrigins(originalPath, prepared, {static_cast<int>(i) + 1}, IncludeResolverOf(Locator()),
+                                     InitialDefines(UnitPassSettings()))
+                             .front();
     if (origin.File.empty()) return origin;
     WriteWorkLog("Block nesting error in the original source " + origin.File + " around line " +
                  IntToStr(origin.Line));
