@@ -1,6 +1,3 @@
-#include <charconv>
-#include <cstdio>
-
 #include "platform/strings.h"
 #include "results/export.h"
 
@@ -14,13 +11,6 @@ std::string CsvField(const std::string& text) {
   return "\"" + ReplaceAll(text, "\"", "\"\"") + "\"";
 }
 
-/// Whatever the locale (the window sets the user's), a point before the decimals.
-std::string Fixed(double value, int decimals) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  return std::string(buf, r.ptr);
-}
-
 }  // namespace
 
 std::string ExportCsv(const TResultsFile& results, int run, const TRoutineMap& map) {
@@ -31,8 +21,8 @@ std::string ExportCsv(const TResultsFile& results, int run, const TRoutineMap& m
     for (const auto& r : d.Routines) {
       const TRoutineLocation* at = map.Find(r.Name);
       const StringList fields = {IntToStr(static_cast<long long>(k + 1)), d.Written, map.DisplayName(r.Name),
-                                 IntToStr(r.Hits), Fixed(r.Own, 3), Fixed(r.Total, 3), Fixed(r.PerCall, 3),
-                                 Fixed(r.Share, 2), at ? at->File : "", at && at->Line ? IntToStr(at->Line) : ""};
+                                 IntToStr(r.Hits), FixedDecimals(r.Own, 3), FixedDecimals(r.Total, 3), FixedDecimals(r.PerCall, 3),
+                                 FixedDecimals(r.Share, 2), at ? at->File : "", at && at->Line ? IntToStr(at->Line) : ""};
       for (size_t f = 0; f < fields.size(); ++f) out += (f ? "," : "") + CsvField(fields[f]);
       out += "\r\n";
     }

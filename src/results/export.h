@@ -14,6 +14,9 @@ enum class TExportFormat { Callgrind, Speedscope, Csv };
 /// "callgrind", "speedscope" or "csv" (letter case ignored); false for any other word.
 bool ParseExportFormat(const std::string& word, TExportFormat& format);
 
+/// The value with that many decimals after a point, whatever the locale (the viewer sets the user's).
+std::string FixedDecimals(double value, int decimals);
+
 /// Where an export goes when no name is given: beside the results, "callgrind.out." followed
 /// by the results' file name (the name KCachegrind looks for), or the results' name with
 /// ".speedscope.json" or ".csv" in place of its extension.

@@ -1,9 +1,17 @@
 #include "results/export.h"
 
+#include <charconv>
+
 #include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace qv {
+
+std::string FixedDecimals(double value, int decimals) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
 
 bool ParseExportFormat(const std::string& word, TExportFormat& format) {
   const std::string w = LowerCase(word);

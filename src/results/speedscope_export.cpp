@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <map>
 
@@ -25,13 +24,6 @@ std::string JsonString(const std::string& text) {
     }
   }
   return out + "\"";
-}
-
-/// Fixed with three decimals, whatever the locale (the window sets the user's).
-std::string Number(double value) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
-  return std::string(buf, r.ptr);
 }
 
 /// The frames, one per routine name, shared by every profile.
@@ -68,7 +60,7 @@ std::string Profile(const TResultsDump& dump, size_t index, TFrames& frames) {
   const auto add = [&](const std::string& stack, double weight) {
     if (weight <= 0) return;
     samples += (samples.empty() ? "" : ",") + stack;
-    weights += (weights.empty() ? "" : ",") + Number(weight);
+    weights += (weights.empty() ? "" : ",") + FixedDecimals(weight, 3);
     end += weight;
   };
   for (const auto& b : dump.Breakdown)
@@ -79,7 +71,7 @@ std::string Profile(const TResultsDump& dump, size_t index, TFrames& frames) {
   for (const auto& r : dump.Routines)
     if (r.Hits > 0) add("[" + IntToStr(frames.Index(r.Name)) + "]", r.Own - underCallers[r.Name]);
   return "{\"type\":\"sampled\",\"name\":" + JsonString(dump.Label(index)) +
-         ",\"unit\":\"microseconds\",\"startValue\":0,\"endValue\":" + Number(end) + ",\"samples\":[" + samples +
+         ",\"unit\":\"microseconds\",\"startValue\":0,\"endValue\":" + FixedDecimals(end, 3) + ",\"samples\":[" + samples +
          "],\"weights\":[" + weights + "]}";
 }
 
