@@ -107,6 +107,14 @@ void FitColumns(QTreeView* view, int columns) {
   if (view->columnWidth(0) > most) view->setColumnWidth(0, most);
 }
 
+/// The first-column index of the table row that lists the routine; invalid when none does.
+QModelIndex RowOfRoutine(const QStandardItemModel* model, const std::string& name) {
+  const QString wanted = ToQString(name);
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->item(row, 0)->data(kNameRole).toString() == wanted) return model->index(row, 0);
+  return {};
+}
+
 /// The table column that shows the key of a sort order, and its direction.
 std::pair<int, Qt::SortOrder> ColumnOfSortMode(int mode) {
   switch (mode) {
@@ -574,14 +582,11 @@ void TResultsViewer::FillComparison() {
 }
 
 void TResultsViewer::SelectRoutine(const std::string& name) {
-  const QString wanted = ToQString(name);
-  for (int row = 0; row < m_mdlRoutines->rowCount(); ++row) {
-    if (m_mdlRoutines->item(row, 0)->data(kNameRole).toString() != wanted) continue;
-    m_tvRoutines->setCurrentIndex(m_mdlRoutines->index(row, 0));
-    m_tvRoutines->scrollTo(m_mdlRoutines->index(row, 0));
-    RoutineChosen(name);  // also when the row was current already
-    return;
-  }
+  const QModelIndex row = RowOfRoutine(m_mdlRoutines, name);
+  if (!row.isValid()) return;
+  m_tvRoutines->setCurrentIndex(row);
+  m_tvRoutines->scrollTo(row);
+  RoutineChosen(name);  // also when the row was current already
 }
 
 void TResultsViewer::RoutineChosen(const std::string& name) {
@@ -593,9 +598,7 @@ void TResultsViewer::RoutineChosen(const std::string& name) {
       const QModelIndex current = view->currentIndex();
       if (current.isValid() && FromQString(current.siblingAtColumn(0).data(kNameRole).toString()) == name) continue;
       // A routine the table does not list leaves no other routine marked in it.
-      QModelIndex found;
-      for (int row = 0; row < model->rowCount() && !found.isValid(); ++row)
-        if (FromQString(model->item(row, 0)->data(kNameRole).toString()) == name) found = model->index(row, 0);
+      const QModelIndex found = RowOfRoutine(model, name);
       if (found.isValid()) {
         view->setCurrentIndex(found);
       } else {
