@@ -57,6 +57,8 @@ class TResultsViewer : public QMainWindow {
   const TRoutineMap& Map() const { return m_map; }
   int ShownRun() const;
   int ComparedRun() const;
+  /// The shown run; null when there is none.
+  const TResultsDump* Dump() const;
   /// The selected routine's name; empty when none.
   std::string SelectedRoutine() const { return m_strSelected; }
   void SelectRoutine(const std::string& name);
@@ -96,7 +98,6 @@ class TResultsViewer : public QMainWindow {
   void ShowRowMenu(QWidget* view, const QPoint& pos);
   void ExportAs(const std::string& format);
   void ChooseFileToOpen();
-  const TResultsDump* Dump() const;
   const TCallerBreakdown* CalleesOf(const std::string& name) const;
   QString Shown(const std::string& name) const;
 

@@ -16,9 +16,8 @@ namespace {
 
 /// The program that wrote the shown run (the prepared copy in the workspace).
 std::string ShownProgram(const TResultsViewer& viewer) {
-  const int run = viewer.ShownRun();
-  const auto& dumps = viewer.Results().Dumps;
-  return run >= 0 && run < static_cast<int>(dumps.size()) ? dumps[static_cast<size_t>(run)].Program : std::string();
+  const TResultsDump* dump = viewer.Dump();
+  return dump ? dump->Program : std::string();
 }
 
 std::string RulesSummary(const TProfileRules& rules) {
