@@ -260,9 +260,9 @@ void TResultsViewer::BuildMenus() {
   file->addAction("&Open...", QKeySequence::Open, this, [this] { ChooseFileToOpen(); });
   file->addAction("&Reload", QKeySequence::Refresh, this, [this] { Reload(); });
   file->addSeparator();
-  file->addAction("Export as &callgrind profile...", this, [this] { ExportAs("callgrind"); });
-  file->addAction("Export as &speedscope JSON...", this, [this] { ExportAs("speedscope"); });
-  file->addAction("Export as CS&V...", this, [this] { ExportAs("csv"); });
+  file->addAction("Export as &callgrind profile...", this, [this] { ExportAs(TExportFormat::Callgrind); });
+  file->addAction("Export as &speedscope JSON...", this, [this] { ExportAs(TExportFormat::Speedscope); });
+  file->addAction("Export as CS&V...", this, [this] { ExportAs(TExportFormat::Csv); });
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, [this] { close(); });
 
@@ -691,9 +691,8 @@ void TResultsViewer::ChooseFileToOpen() {
   if (!path.isEmpty()) OpenResults(FromQString(path));
 }
 
-void TResultsViewer::ExportAs(const std::string& word) {
-  TExportFormat format;
-  if (!ParseExportFormat(word, format) || m_results.Dumps.empty()) return;
+void TResultsViewer::ExportAs(TExportFormat format) {
+  if (m_results.Dumps.empty()) return;
   const QString path = QFileDialog::getSaveFileName(this, "Export", ToQString(DefaultExportPath(m_strResultsPath, format)));
   if (path.isEmpty()) return;
   const size_t run = static_cast<size_t>(std::max(0, ShownRun()));

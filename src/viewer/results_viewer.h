@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "results/export.h"
 #include "results/results_file.h"
 #include "results/routine_map.h"
 
@@ -96,7 +97,7 @@ class TResultsViewer : public QMainWindow {
   void RoutineChosen(const std::string& name);
   void UpdateRowActions();
   void ShowRowMenu(QWidget* view, const QPoint& pos);
-  void ExportAs(const std::string& format);
+  void ExportAs(TExportFormat format);
   void ChooseFileToOpen();
   const TCallerBreakdown* CalleesOf(const std::string& name) const;
   QString Shown(const std::string& name) const;
