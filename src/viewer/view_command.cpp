@@ -43,10 +43,10 @@ TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
       c.version = true;
     } else if (a == "--export") {
       c.exportMode = true;
-      if (!value(c.format)) return c;
-      TExportFormat f;
-      if (!ParseExportFormat(c.format, f)) {
-        c.error = "unknown export format \"" + c.format + "\" (callgrind, speedscope or csv)";
+      std::string word;
+      if (!value(word)) return c;
+      if (!ParseExportFormat(word, c.format)) {
+        c.error = "unknown export format \"" + word + "\" (callgrind, speedscope or csv)";
         return c;
       }
     } else if (a == "--map") {
@@ -84,8 +84,6 @@ int RunExport(const TViewCommand& command) {
     std::cerr << "quorvex-view: " << message << "\n";
     return 1;
   };
-  TExportFormat format;
-  ParseExportFormat(command.format, format);
   const TResultsFile results = ReadResultsFile(command.results);
   if (!results.Ok()) return fail(command.results + ": " + results.Error);
   if (results.Dumps.empty()) return fail(command.results + " holds no results yet");
@@ -100,7 +98,7 @@ int RunExport(const TViewCommand& command) {
   if (!map.Load(mapPath) && !command.map.empty()) return fail("cannot read the routine map " + command.map);
 
   std::string text;
-  switch (format) {
+  switch (command.format) {
     case TExportFormat::Callgrind: text = ExportCallgrind(results.Dumps[run], map); break;
     case TExportFormat::Speedscope: text = ExportSpeedscope(results, run, map); break;
     case TExportFormat::Csv: text = ExportCsv(results, command.run > 0 ? command.run - 1 : -1, map); break;
@@ -109,7 +107,8 @@ int RunExport(const TViewCommand& command) {
     std::cout << text << std::flush;
     return std::cout ? 0 : fail("cannot write to standard output");
   }
-  const std::string output = command.output.empty() ? DefaultExportPath(command.results, format) : command.output;
+  const std::string output =
+      command.output.empty() ? DefaultExportPath(command.results, command.format) : command.output;
   try {
     SaveFileText(text, output);
   } catch (const EFileError& e) {

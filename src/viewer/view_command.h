@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "results/export.h"
+
 namespace qv {
 
 struct TViewCommand {
   bool help = false;
   bool version = false;
   bool exportMode = false;
-  std::string format;   ///< with --export
+  TExportFormat format = TExportFormat::Callgrind;  ///< with --export
   std::string results;  ///< the results file; may be empty for the window
   std::string output;   ///< with --export: where to write ("-" standard output); empty: the default
   std::string map;      ///< --map FILE
