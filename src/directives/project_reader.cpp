@@ -171,24 +171,26 @@ TRuntimePlace FindRuntimePlace(const StringList& lines, int first) {
       const TUsesEntry& entry = entries[e];
       const int comma = e + 1 < entries.size() ? entry.first + Length(entry.text) : 0;
       const int semicolon = Pos(";", entry.text) > 0 ? entry.first + Pos(";", entry.text) - 1 : 0;
+      const bool separated = semicolon > 0 || comma > 0;
+      const TRuntimePlace afterSeparator = semicolon > 0 ? TRuntimePlace{k, semicolon, true, false}
+                                                         : TRuntimePlace{k, comma, false, false};
       const std::string name = EntryUnitName(entry.text);
       if (name.empty()) {
-        if (awaitingSeparator && (semicolon > 0 || comma > 0)) {
-          place = semicolon > 0 ? TRuntimePlace{k, semicolon, true, false} : TRuntimePlace{k, comma, false, false};
+        if (awaitingSeparator && separated) {
+          place = afterSeparator;
           awaitingSeparator = false;
         }
       } else if (MustStandFirst(name)) {
-        if (depth > 0) {
-          if (semicolon > 0) return place;  // the clause ends inside the block: nothing stands after it
+        if (depth > 0)
           blockHoldsOne = true;
-        } else if (semicolon > 0 || comma > 0) {
-          place = semicolon > 0 ? TRuntimePlace{k, semicolon, true, false} : TRuntimePlace{k, comma, false, false};
-        } else {
+        else if (separated)
+          place = afterSeparator;
+        else
           awaitingSeparator = true;
-        }
       } else if (depth == 0) {
         return place;
       }
+      // A clause that ends inside a carried block leaves nothing to stand after that block.
       if (semicolon > 0) return place;
     }
   }
