@@ -21,12 +21,7 @@ namespace {
 /// "class" and the line of the operator. Only after "class": Operator is a name in older code.
 template <typename TLines>
 bool IsOperatorImplementation(const TLines& lines, int lineIndex, std::string_view normalizedLine) {
-  if (!StartsWith(normalizedLine, " operator ")) return false;
-  for (int k = lineIndex - 1; k >= 0; --k) {
-    const std::string& line = lines[static_cast<size_t>(k)];
-    if (!IsBlank(line)) return NormalizeLine(line) == " class ";
-  }
-  return false;
+  return StartsWith(normalizedLine, " operator ") && NormalizeLine(PrecedingLine(lines, lineIndex)) == " class ";
 }
 
 TDescriptorPtr InitializationDescriptor(const std::string& fileName) {

@@ -41,6 +41,13 @@ int FindLineWithWord(std::string_view word, const TLines& lines, int startIndex)
     if (LineHoldsWord(word, lines[i])) return static_cast<int>(i);
   return -1;
 }
+/// The last line before i that is not blank, trimmed; empty when there is none.
+template <typename TLines>
+std::string PrecedingLine(const TLines& lines, int i) {
+  for (int k = i - 1; k >= 0; --k)
+    if (!IsBlank(lines[static_cast<size_t>(k)])) return Trim(lines[static_cast<size_t>(k)]);
+  return {};
+}
 /// First occurrence of fragment in s at or after start; 0 if none.
 int PosFrom(std::string_view fragment, std::string_view s, int start);
 /// The same for one character.

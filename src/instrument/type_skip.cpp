@@ -52,14 +52,6 @@ enum class TEqualsRule {
   kDirectlyBefore,      ///< the "=" stands right before the keyword, or ends the line above
 };
 
-/// The last line before i that is not blank; empty when there is none.
-template <typename TLines>
-std::string PrecedingLine(const TLines& lines, int i) {
-  for (int k = i - 1; k >= 0; --k)
-    if (!IsBlank(lines[static_cast<size_t>(k)])) return Trim(lines[static_cast<size_t>(k)]);
-  return {};
-}
-
 /// Reads the heading of the type keyword on line i, up to its first ";".
 template <typename TLines>
 TClassHeading ReadClassHeading(const TLines& lines, int i, std::string_view normalizedLine, TEqualsRule rule) {
