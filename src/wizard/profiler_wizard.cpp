@@ -25,7 +25,6 @@
 #include "platform/qt_message_box.h"
 #include "platform/qt_text.h"
 #include "platform/strings.h"
-#include "shell/program_layout.h"
 #include "shell/qt_for_each_control.h"
 #include "wizard/artwork.h"
 #include "wizard/enhanced_bitmap.h"
@@ -193,11 +192,11 @@ TProfilerWizard::TProfilerWizard(const TEnvironment& environment, std::string pr
       m_parameters(std::move(parameters)),
       m_strProgramDir(IncludeTrailingSeparator(programDir)),
       m_hooks(std::move(hooks)),
-      m_help(ProgramLayoutFor(programDir).DocDir),
-      m_prep(*this, m_choices, environment, ProgramLayoutFor(programDir).DataDir) {
-  const TProgramLayout layout = ProgramLayoutFor(programDir);
-  CreateDataDirectory(layout);
-  m_prep.SetLibraryDir(layout.LibraryDir);
+      m_layout(ProgramLayoutFor(programDir)),
+      m_help(m_layout.DocDir),
+      m_prep(*this, m_choices, environment, m_layout.DataDir) {
+  CreateDataDirectory(m_layout);
+  m_prep.SetLibraryDir(m_layout.LibraryDir);
   m_help.SetOpener(m_hooks.helpOpener);
   m_dlgProject.SetRunner(m_hooks.dialogRunner);
   m_dlgSupportFiles.SetRunner(m_hooks.dialogRunner);

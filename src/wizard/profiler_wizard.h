@@ -13,6 +13,7 @@
 #include "preparation/choices.h"
 #include "preparation/preparation.h"
 #include "shell/environment.h"
+#include "shell/program_layout.h"
 #include "shell/wizard_host.h"
 
 class QCheckBox;
@@ -180,6 +181,7 @@ class TProfilerWizard : public QDialog, public WizardHost {
   std::vector<std::string> m_parameters;
   std::string m_strProgramDir;  ///< where the programs lie (the results viewer beside this one)
   THooks m_hooks;
+  TProgramLayout m_layout;  ///< found once: the help and the preparation both need it
   THelpService m_help;
   TWizardChoices m_choices;
   TPreparation m_prep;
