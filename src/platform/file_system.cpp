@@ -133,12 +133,12 @@ std::string TargetPath(std::string_view path) {
   return (resolvedDir.empty() ? dir : IncludeTrailingSeparator(resolvedDir)) + ExtractFileName(native);
 }
 
-/// Opens path for reading when it is a regular file (after links), without ever waiting on a
-/// FIFO or a device; -1 otherwise.
-int OpenRegularFile(const std::string& path, struct stat& st) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+/// open() that never waits on a FIFO or device: opened without blocking, then kept only when
+/// it is a regular file (or, with allowDevice, a character device); -1 otherwise.
+int OpenWithoutWaiting(const std::string& path, int flags, mode_t mode, bool allowDevice, struct stat& st) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (allowDevice && S_ISCHR(st.st_mode)))) {
     ::close(fd);
     return -1;
   }
@@ -146,17 +146,15 @@ int OpenRegularFile(const std::string& path, struct stat& st) {
   return fd;
 }
 
-/// open() for writing that fails at once on a FIFO or device instead of waiting for a reader.
+/// Opens path for reading when it is a regular file (after links); -1 otherwise.
+int OpenRegularFile(const std::string& path, struct stat& st) {
+  return OpenWithoutWaiting(path, O_RDONLY | O_CLOEXEC, 0, false, st);
+}
+
+/// open() for writing that fails at once on a FIFO instead of waiting for a reader.
 int OpenForWriting(const std::string& path, int flags, mode_t mode) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, mode);
   struct stat st;
-  if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return OpenWithoutWaiting(path, flags, mode, true, st);
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -481,8 +479,6 @@ void ReplaceFileText(std::string_view text, std::string_view path) {
     throw EFileError("Write error on " + std::string(path));
   }
 }
-
-
 
 namespace {
 
