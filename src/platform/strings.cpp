@@ -167,10 +167,6 @@ void PutByteOrderMark(StringList& lines) {
   lines.front().insert(0, kUtf8ByteOrderMark);
 }
 
-}  // namespace qv
-
-namespace qv {
-
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 std::string ShowLineBreaks(std::string_view s) {
