@@ -59,6 +59,25 @@ class BatchRunner : public ::testing::Test {
     args.insert(args.begin(), m_program / "quorvex-prepare");
     return test::RunProgram(args, m_user / "proj");
   }
+  /// Starts quorvex-prepare in dir without waiting for it, its standard output and error
+  /// into out; the child's id.
+  pid_t StartRunner(const std::string& dir, const std::vector<std::string>& args, const std::string& out) {
+    std::vector<std::string> argv{m_program / "quorvex-prepare"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      dup2(fd, 2);
+      execv(pointers[0], pointers.data());
+      _exit(127);
+    }
+    return pid;
+  }
   std::string Settings(const std::string& section, const std::string& key) const {
     return ReadPrivateProfileString(section, key, "<none>", m_home / "config/Quorvex.Ini");
   }
@@ -387,16 +406,7 @@ TEST_F(BatchRunner, InterruptCancelsThePreparation) {
   const std::string bin = m_program / "delphi/BIN/";
 
   const std::string out = m_home / "stderr.txt";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir((m_user / "proj").c_str()) != 0) _exit(126);
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    const std::string program = m_program / "quorvex-prepare";
-    execl(program.c_str(), program.c_str(), "--delphi-bin", bin.c_str(), "Project1", nullptr);
-    _exit(127);
-  }
+  const pid_t pid = StartRunner(m_user / "proj", {"--delphi-bin", bin, "Project1"}, out);
   for (int i = 0; i < 500; ++i) {
     if (ReadFile(m_program / "WorkLog.txt").find("Waiting for another preparation") != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -497,16 +507,7 @@ TEST_F(BatchRunner, AKilledRunLeavesTheOldSettingsFileOrTheNewOneNeverACutOne) {
   const std::string settings = m_home / "config/Quorvex.Ini";
   // Killed at moments spread over a whole run, which rewrites the file many times.
   for (int delay = 0; delay < 60; ++delay) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir((m_user / "proj").c_str()) != 0) _exit(126);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      const std::string program = m_program / "quorvex-prepare";
-      execl(program.c_str(), program.c_str(), "--sort", delay % 4 ? "2" : "1", "Project1", nullptr);
-      _exit(127);
-    }
+    const pid_t pid = StartRunner(m_user / "proj", {"--sort", delay % 4 ? "2" : "1", "Project1"}, "/dev/null");
     std::this_thread::sleep_for(std::chrono::microseconds(delay * 1000 + (delay % 3) * 300));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -613,17 +614,8 @@ TEST_F(BatchRunner, CtrlCAtAnyMomentCancelsCleanly) {
   WriteLargeProject(m_user / "large", 40, 150);
   const std::string bin = m_program / "delphi/BIN/";
   const std::string out = m_home / "stderr.txt";
-  const std::string program = m_program / "quorvex-prepare";
   auto start = [&] {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir((m_user / "large").c_str()) != 0) _exit(126);
-      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(fd, 1);
-      dup2(fd, 2);
-      execl(program.c_str(), program.c_str(), "--delphi-bin", bin.c_str(), "Large.dpr", nullptr);
-      _exit(127);
-    }
+    const pid_t pid = StartRunner(m_user / "large", {"--delphi-bin", bin, "Large.dpr"}, out);
     // From the moment the program catches SIGINT, which it does before main: no program can
     // catch a signal while the loader is still mapping it.
     for (int i = 0; i < 20000 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
