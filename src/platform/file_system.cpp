@@ -521,12 +521,13 @@ void SaveStringList(const StringList& lines, std::string_view path) {
   file.Close();
 }
 
-std::string WindowsDirectory() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-    return IncludeTrailingSeparator(config);
+std::string UserBaseDirectory(const char* variable, std::string_view fallback) {
+  if (const char* dir = std::getenv(variable); dir && dir[0] == '/') return IncludeTrailingSeparator(dir);
   const char* home = std::getenv("HOME");
-  return IncludeTrailingSeparator(home && home[0] ? home : "/tmp") + ".config/";
+  return IncludeTrailingSeparator(home && home[0] ? home : "/tmp") + std::string(fallback);
 }
+
+std::string WindowsDirectory() { return UserBaseDirectory("XDG_CONFIG_HOME", ".config/"); }
 
 std::string ProgramExecutablePath() {
   std::vector<char> buffer(4096);

@@ -143,6 +143,9 @@ void SaveFileText(std::string_view text, std::string_view path);
 /// and EFileError is raised.
 void ReplaceFileText(std::string_view text, std::string_view path);
 
+/// A user's base directory: $variable when set and absolute, else fallback (such as
+/// ".config/") in $HOME, or in /tmp when HOME is unset; ends in '/'.
+std::string UserBaseDirectory(const char* variable, std::string_view fallback);
 /// $XDG_CONFIG_HOME when set and absolute, else $HOME/.config; ends in '/'.
 std::string WindowsDirectory();
 /// Directory of the running executable, ending in '/'.

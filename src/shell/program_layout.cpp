@@ -1,6 +1,5 @@
 #include "shell/program_layout.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/file_system.h"
@@ -12,12 +11,7 @@
 
 namespace qv {
 
-std::string UserDataDirectory() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-    return IncludeTrailingSeparator(data) + "quorvex/";
-  const char* home = std::getenv("HOME");
-  return IncludeTrailingSeparator(home && home[0] ? home : "/tmp") + ".local/share/quorvex/";
-}
+std::string UserDataDirectory() { return UserBaseDirectory("XDG_DATA_HOME", ".local/share/") + "quorvex/"; }
 
 TProgramLayout ProgramLayoutFor(const std::string& programDir) {
   const std::string dir = IncludeTrailingSeparator(programDir);
