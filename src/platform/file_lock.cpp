@@ -11,20 +11,24 @@
 
 namespace qv {
 
+TLockResult LockExclusively(const std::string& path, int openFlags, int mode, int& file) {
+  const int opened = ::open(path.c_str(), openFlags, mode);
+  if (opened < 0) return TLockResult::kUnavailable;
+  if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+    const bool heldElsewhere = errno == EWOULDBLOCK;
+    ::close(opened);
+    return heldElsewhere ? TLockResult::kHeldElsewhere : TLockResult::kUnavailable;
+  }
+  file = opened;
+  return TLockResult::kTaken;
+}
+
 TDirectoryLock::~TDirectoryLock() { Release(); }
 
 TLockResult TDirectoryLock::TryLock(std::string_view dir) {
   if (Held()) return TLockResult::kTaken;
   const std::string native = NativePath(dir.empty() ? std::string_view(".") : dir);
-  const int file = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (file < 0) return TLockResult::kUnavailable;
-  if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-    const bool heldElsewhere = errno == EWOULDBLOCK;
-    ::close(file);
-    return heldElsewhere ? TLockResult::kHeldElsewhere : TLockResult::kUnavailable;
-  }
-  m_iFile = file;
-  return TLockResult::kTaken;
+  return LockExclusively(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0, m_iFile);
 }
 
 void TDirectoryLock::Release() {

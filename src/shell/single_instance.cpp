@@ -1,16 +1,15 @@
 #include "shell/single_instance.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_lock.h"
 #include "platform/strings.h"
 
 namespace qv {
@@ -30,15 +29,8 @@ TNamedMutex::~TNamedMutex() {
 
 bool TNamedMutex::Create(const std::string& name) {
   // Close-on-exec: the IDE started by Finish must not keep the mutex after the program ends.
-  const int file = open(NamedObjectPath(name, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (file < 0) return true;
-  if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-    const bool heldElsewhere = errno == EWOULDBLOCK;
-    close(file);
-    return !heldElsewhere;
-  }
-  m_iFile = file;
-  return true;
+  return LockExclusively(NamedObjectPath(name, ".lock"), O_RDWR | O_CREAT | O_CLOEXEC, 0600, m_iFile) !=
+         TLockResult::kHeldElsewhere;
 }
 
 bool SendWindowActivation(const std::string& socketPath, long long windowHandle) {
