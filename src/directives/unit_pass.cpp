@@ -70,12 +70,14 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
     return unit;
   }
   AddRuntimeUnitToUses(settings.runtimeUnit, lines);
-  SplitBlockKeywords(lines, &reporter);
+  // The engine reuses the pre-pass's normalized form of every line it has not changed.
+  TNormalizedForms forms;
+  SplitBlockKeywords(lines, &reporter, &forms);
   // Numbered from 0: the unit's first number is known only once the units before it are.
   TInstrumentSettings instrument = settings.instrument;
   instrument.markRoutineNumbers = true;
   unit.outcome = InstrumentSource(instrument, reporter, unit.routines, locator.WorkspaceFilePath(unitPath), lines,
-                                  TInstrumentKind::kUnit);
+                                  TInstrumentKind::kUnit, std::move(forms));
   if (hadByteOrderMark) PutByteOrderMark(lines);
   return unit;
 }

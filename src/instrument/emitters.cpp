@@ -100,7 +100,7 @@ void JoinHaltArgument(TSourceLines& lines, int i) {
       const bool opensBelow = rest.empty() && StartsWith(TrimLeft(lines[static_cast<size_t>(i) + 1]), "(");
       const bool stillOpen = StartsWith(rest, "(") && HaltArgumentEnd(code, p) == 0;
       if (!opensBelow && !stillOpen) break;
-      lines[static_cast<size_t>(i)] += " " + lines[static_cast<size_t>(i) + 1];
+      lines.Set(i, lines[static_cast<size_t>(i)] + " " + lines[static_cast<size_t>(i) + 1]);
       lines.Delete(i + 1);
       code = CodeForm(lines[static_cast<size_t>(i)]);
     }
@@ -229,7 +229,7 @@ int RewriteHaltStatement(const TInstrumentSettings& settings, TSourceLines& line
   } else {
     parts.push_back(before + wrapped + after);
   }
-  lines[static_cast<size_t>(i)] = std::move(parts.front());
+  lines.Set(i, std::move(parts.front()));
   for (size_t k = 1; k < parts.size(); ++k) lines.Insert(i + static_cast<int>(k), std::move(parts[k]));
   return i + static_cast<int>(parts.size()) - 1;
 }

@@ -126,7 +126,7 @@ void SplitCodeBeforeEnd(TSourceLines& lines, int& i) {
   const std::string l = Trim(lines[static_cast<size_t>(i)]);
   const int p = FindKeyword("end.", NormalizeLine(l));
   if (p <= 1 || IsBlank(Copy(l, 1, p - 1))) return;
-  lines[static_cast<size_t>(i)] = CopyFrom(l, p);
+  lines.Set(i, CopyFrom(l, p));
   lines.Insert(i++, TrimRight(Copy(l, 1, p - 1)));
 }
 
@@ -240,6 +240,7 @@ TPassOutcome TInstrumentPass::ReportNestingError(int i) {
 TPassOutcome TInstrumentPass::Run() {
   const std::string shortName = ExtractFileName(m_fileName);
   int i = 0;
+  std::string n;  // line i normalized; one buffer for the whole pass
   while (i < m_lines.Count() - 1) {
     if (i % kProgressInterval == 0) {
       m_reporter.SetFileLabel(shortName + ", " + IntToStr(i) + " lines");
@@ -250,15 +251,15 @@ TPassOutcome TInstrumentPass::Run() {
     ++i;
     AddHistoryEntry(i);
 
-    std::string n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+    // A line as the pre-pass left it has its normalized form from there.
+    if (!m_lines.TakeNormalizedForm(i, n)) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
     const int headerStart = i;
     TDescriptorPtr d = RecogniseRoutineHeader(m_fileName, &m_lines, i, &n);
-    if (i != headerStart) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+    if (i != headerStart && !m_lines.TakeNormalizedForm(i, n)) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
     if (d && !DeclaresNoBody(n)) PushHeader(std::move(d));
 
-    std::string& line = m_lines[static_cast<size_t>(i)];
-    if (IsBlank(line)) {
-      line.clear();
+    if (IsBlank(m_lines[static_cast<size_t>(i)])) {
+      m_lines.Set(i, {});
       continue;
     }
 
@@ -300,8 +301,9 @@ TPassOutcome TInstrumentPass::Run() {
 }  // namespace
 
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
-                              const std::string& fileName, StringList& lines, TInstrumentKind kind) {
-  TSourceLines source(std::move(lines));
+                              const std::string& fileName, StringList& lines, TInstrumentKind kind,
+                              TNormalizedForms forms) {
+  TSourceLines source(std::move(lines), std::move(forms));
   // The caller's list gets the lines back on every way out.
   struct TGiveBack {
     StringList& to;

@@ -6,6 +6,7 @@
 
 #include "instrument/instrument_settings.h"
 #include "instrument/reporter.h"
+#include "instrument/source_lines.h"
 #include "platform/strings.h"
 
 namespace qv {
@@ -21,8 +22,10 @@ struct TRoutineTable {
 
 /// Rewrites lines in place, as kind says; the routines met are appended to routines.
 /// fileName is the file the lines will be saved to. Blocks that do not nest leave a marker
-/// line where they were found and the dump in the log.
+/// line where they were found and the dump in the log. forms, when the pre-pass made one
+/// for each of lines, spares normalizing the lines again that are still as it left them.
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
-                              const std::string& fileName, StringList& lines, TInstrumentKind kind);
+                              const std::string& fileName, StringList& lines, TInstrumentKind kind,
+                              TNormalizedForms forms = {});
 
 }  // namespace qv

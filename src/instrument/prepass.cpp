@@ -28,8 +28,8 @@ constexpr std::array<TBlockRule, 20> kBlockKeywordRules{{
 }};
 
 /// Applies every rule to line l; the parts split off are pushed on pending, the one that
-/// belongs right after l last.
-void SplitLine(std::string& l, StringList& pending) {
+/// belongs right after l last. Returns the normalized form of l as left.
+std::string SplitLine(std::string& l, StringList& pending) {
   std::string n = NormalizeLine(l);  // kept while l is unchanged
   for (const auto& [mode, ruleKeyword] : kBlockKeywordRules) {
     std::string_view keyword = ruleKeyword;
@@ -54,6 +54,7 @@ void SplitLine(std::string& l, StringList& pending) {
       n = NormalizeLine(l);
     }
   }
+  return n;
 }
 
 /// A line longer than this is first cut at every block keyword, in one scan per keyword: the
@@ -97,7 +98,7 @@ bool CutLongLine(const std::string& l, StringList& pending) {
 
 }  // namespace
 
-void SplitBlockKeywords(StringList& lines, TReporter* reporter) {
+void SplitBlockKeywords(StringList& lines, TReporter* reporter, TNormalizedForms* forms) {
   constexpr size_t kLinesPerProgress = 1000;
   // A line split off goes right after the line it came from and is visited next; keeping
   // those lines on a stack instead of inserting them keeps the pass linear.
@@ -115,13 +116,19 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter) {
     }
     l = BlankChars(Trim(l), "\t");
     if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
-    if (!l.empty()) SplitLine(l, pending);
+    if (l.empty()) {
+      if (forms) forms->Append({});
+    } else {
+      const std::string n = SplitLine(l, pending);
+      if (forms) forms->Append(n);
+    }
     result.push_back(std::move(l));
     if (reporter && result.size() % kLinesPerProgress == 0) {
       reporter->ProcessMessages();
       if (reporter->Cancelled()) {
         for (auto it = pending.rbegin(); it != pending.rend(); ++it) result.push_back(std::move(*it));
         for (; next < lines.size(); ++next) result.push_back(std::move(lines[next]));
+        if (forms) forms->clear();
         break;
       }
     }

@@ -78,8 +78,9 @@ struct TEngineRun {
 };
 
 void InstrumentUnit(TEngineRun& run, const std::string& path, StringList& lines,
-                    TInstrumentKind kind = TInstrumentKind::kUnit) {
-  const TPassOutcome outcome = InstrumentSource(run.settings, run.reporter, run.routines, path, lines, kind);
+                    TInstrumentKind kind = TInstrumentKind::kUnit, TNormalizedForms forms = {}) {
+  const TPassOutcome outcome =
+      InstrumentSource(run.settings, run.reporter, run.routines, path, lines, kind, std::move(forms));
   if (outcome.failed) {
     run.failed = true;
     run.message = outcome.message;
@@ -91,10 +92,12 @@ void InstrumentUnit(TEngineRun& run, const std::string& path, StringList& lines,
 /// The pre-pass and the engine passes, as the preparation runs them for this kind of source.
 void Instrument(TEngineRun& run, const std::string& path, StringList& lines) {
   const TSourceKind kind = KindOf(path, lines);
-  SplitBlockKeywords(lines);
+  // A unit's engine pass reuses the pre-pass's normalized lines; a project file's passes do not.
+  TNormalizedForms forms;
+  SplitBlockKeywords(lines, nullptr, kind == TSourceKind::kUnit ? &forms : nullptr);
   switch (kind) {
     case TSourceKind::kUnit:
-      InstrumentUnit(run, path, lines);
+      InstrumentUnit(run, path, lines, TInstrumentKind::kUnit, std::move(forms));
       break;
     case TSourceKind::kProgram:
       InstrumentUnit(run, path, lines, TInstrumentKind::kRoutines);

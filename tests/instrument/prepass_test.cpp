@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "instrument/lexical.h"
+
 namespace qv {
 namespace {
 
@@ -51,8 +53,16 @@ TEST(Prepass, SplitsEachLineAtItsBlockKeywords) {
   };
   for (const Row& row : rows) {
     StringList lines{row.line};
-    SplitBlockKeywords(lines);
+    TNormalizedForms forms;
+    SplitBlockKeywords(lines, nullptr, &forms);
     EXPECT_EQ(lines, row.lines) << row.line;
+    // Each line written comes with the normalized form the engine would make of it.
+    ASSERT_EQ(forms.size(), lines.size()) << row.line;
+    for (size_t k = 0; k < lines.size(); ++k) {
+      std::string form;
+      EXPECT_TRUE(forms.Read(k, form));
+      EXPECT_EQ(form, NormalizeLine(lines[k])) << row.line;
+    }
   }
 }
 
