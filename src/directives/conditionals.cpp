@@ -26,46 +26,64 @@ std::string FileIdentity(const std::string& path) {
   return ExpandFileName(existing.empty() ? path : existing);
 }
 
-/// The lines of one file while its conditionals are resolved: those before the current line
-/// are final, the rest wait on a stack (the current line on top), so that removing lines and
-/// expanding includes in place costs no more than the lines themselves.
+/// The lines of one file while its conditionals are resolved, in the file's own list: those
+/// before the write position are final, those from the read position on wait, and the lines of
+/// the include files being expanded wait in lists of their own (the innermost last). Only a
+/// kept line of an include file needs room between the two positions; the list grows there,
+/// by at least as many lines as the include files have given so far, so that removing lines
+/// and expanding includes in place costs no more than the lines themselves, and a long file
+/// is held once.
 class TResolution {
  public:
   TResolution(const TUnitLocator& locator, TReporter& reporter, const std::string& path, StringList& lines,
               int index)
-      : m_locator(locator), m_reporter(reporter), m_path(path) {
-    index = std::clamp(index, 0, static_cast<int>(lines.size()));
-    m_done.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + index));
-    m_pending.reserve(lines.size() - static_cast<size_t>(index));
-    for (auto it = lines.rbegin(); it != lines.rend() - index; ++it) m_pending.push_back({std::move(*it), false});
-    StringList().swap(lines);  // every line has moved: its old places are freed at once
+      : m_locator(locator), m_reporter(reporter), m_path(path), m_lines(lines) {
+    m_write = m_read = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(lines.size())));
     m_includeChain.push_back(FileIdentity(path));
   }
 
-  /// Puts everything back into lines; returns the index of the current line.
-  int Finish(StringList& lines) {
-    const int index = static_cast<int>(m_done.size());
-    lines = std::move(m_done);
-    for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
-      if (!it->endOfInclude) lines.push_back(std::move(it->text));
-    m_pending.clear();
-    return index;
+  /// Puts the lines not seen yet after the final ones; returns the index of the current line.
+  int Finish() {
+    StringList rest;
+    for (auto frame = m_includes.rbegin(); frame != m_includes.rend(); ++frame)
+      rest.insert(rest.end(), std::make_move_iterator(frame->lines.begin() + static_cast<std::ptrdiff_t>(frame->next)),
+                  std::make_move_iterator(frame->lines.end()));
+    m_includes.clear();
+    const auto write = m_lines.begin() + static_cast<std::ptrdiff_t>(m_write);
+    m_lines.erase(write, m_lines.begin() + static_cast<std::ptrdiff_t>(m_read));
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(m_write), std::make_move_iterator(rest.begin()),
+                   std::make_move_iterator(rest.end()));
+    m_read = m_write;
+    return static_cast<int>(m_write);
   }
 
   /// True while a line is left; leaves the include files whose lines have all been seen.
   bool HasLine() {
-    while (!m_pending.empty() && m_pending.back().endOfInclude) {
-      m_pending.pop_back();
+    while (!m_includes.empty() && m_includes.back().next == m_includes.back().lines.size()) {
+      m_includes.pop_back();
       m_includeChain.pop_back();
     }
-    return !m_pending.empty();
+    return !m_includes.empty() || m_read < m_lines.size();
   }
-  const std::string& Current() const { return m_pending.back().text; }
+  const std::string& Current() const {
+    return m_includes.empty() ? m_lines[m_read] : m_includes.back().lines[m_includes.back().next];
+  }
   void Keep() {
-    m_done.push_back(std::move(m_pending.back().text));
-    m_pending.pop_back();
+    if (m_includes.empty()) {
+      if (m_write != m_read) m_lines[m_write] = std::move(m_lines[m_read]);
+      ++m_write;
+      ++m_read;
+      return;
+    }
+    TInclude& include = m_includes.back();
+    if (m_write == m_read) MakeRoom();
+    m_lines[m_write++] = std::move(include.lines[include.next++]);
+    ++m_includedKept;
   }
-  void Remove() { m_pending.pop_back(); }
+  void Remove() {
+    std::string& line = m_includes.empty() ? m_lines[m_read++] : m_includes.back().lines[m_includes.back().next++];
+    std::string().swap(line);
+  }
   void KeepIf(bool active) { active ? Keep() : Remove(); }
 
   /// Replaces the current line by the include file's lines; raises EIncludeError when it
@@ -75,15 +93,27 @@ class TResolution {
  private:
   [[noreturn]] void Fail(const std::string& fileName, const std::string& message, int flags);
 
-  struct TPendingLine {
-    std::string text;
-    bool endOfInclude;  ///< no line: the include file above it ends here
+  /// Room for the waiting lines of the include files, and for as many as they gave so far.
+  void MakeRoom() {
+    size_t waiting = 0;
+    for (const TInclude& include : m_includes) waiting += include.lines.size() - include.next;
+    const size_t room = std::max(waiting, m_includedKept);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(m_read), room, std::string());
+    m_read += room;
+  }
+
+  struct TInclude {
+    StringList lines;
+    size_t next = 0;  ///< the index of its next line
   };
   const TUnitLocator& m_locator;
   TReporter& m_reporter;
   const std::string& m_path;
-  StringList m_done;
-  std::vector<TPendingLine> m_pending;
+  StringList& m_lines;
+  size_t m_write = 0;  ///< the lines before it are final
+  size_t m_read = 0;   ///< the file's next line, when no include file is being expanded
+  size_t m_includedKept = 0;
+  std::vector<TInclude> m_includes;
   StringList m_includeChain;  ///< the file itself, then the include files being expanded
 };
 
@@ -127,8 +157,7 @@ void TResolution::ExpandInclude(std::string name, const std::string& defines) {
   PreprocessLines(m_locator, m_reporter, included, name, defines, true);
 
   Remove();
-  m_pending.push_back({std::string(), true});
-  for (auto it = included.rbegin(); it != included.rend(); ++it) m_pending.push_back({std::move(*it), false});
+  m_includes.push_back({std::move(included), 0});
   m_includeChain.push_back(identity);
 }
 
@@ -369,10 +398,10 @@ void ResolveConditionals(const TUnitLocator& locator, TReporter& reporter, const
   try {
     ResolveLevels(resolution, defines, switches, active, enclosingActive);
   } catch (...) {
-    index = resolution.Finish(lines);
+    index = resolution.Finish();
     throw;
   }
-  index = resolution.Finish(lines);
+  index = resolution.Finish();
 }
 
 void RewriteLinkDirectives(const TUnitLocator& locator, StringList& lines, const std::string& path,
