@@ -114,7 +114,7 @@ TRunFigures Prepare(const std::string& programDir, const std::string& project, c
   else if (preparation.WizardClosed()) f.failure = "the wizard was closed";
   else if (preparation.ProfileFailed()) f.failure = "a source could not be instrumented";
   f.logLines = static_cast<long long>(preparation.WorkLog().Lines().size());
-  f.routines = static_cast<long long>(preparation.State().m_routines.names.size());
+  f.routines = static_cast<long long>(preparation.RoutineCount());
   return f;
 }
 

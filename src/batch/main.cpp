@@ -172,7 +172,7 @@ int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& opt
   }
   if (!options.quiet)
     host.Notice("prepared " + IntToStr(preparation.UnitCount()) + " units and " +
-                IntToStr(static_cast<long long>(preparation.State().m_routines.names.size())) + " routines of " +
+                IntToStr(static_cast<long long>(preparation.RoutineCount())) + " routines of " +
                 ExpandFileName(preparation.Choices().m_cboProjectName.text) + " in " +
                 ExcludeTrailingSeparator(preparation.State().m_strWorkspaceDir) +
                 "; the results will go to " + ExpandFileName(Trim(preparation.Choices().m_cboOutputFile.text)));
@@ -184,16 +184,14 @@ int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& opt
 }
 
 /// Every routine the preparation numbered, with its unit, marked when the rules leave it out.
-void PrintRoutineList(const TPreparation& preparation, const TProfileRules& rules) {
-  const StringList& names = preparation.State().m_routines.names;
-  const StringList& units = preparation.State().m_slRoutineUnits;
+void PrintRoutineList(TPreparation& preparation, const TProfileRules& rules) {
   int width = 0;
-  for (const std::string& unit : units) width = std::max(width, Length(unit));
-  for (size_t k = 0; k < names.size() && k < units.size(); ++k) {
-    const bool profiled = ProfilesRoutine(rules, units[k], names[k]);
-    std::printf("%-*s  %s%s\n", width, units[k].c_str(), names[k].c_str(),
+  preparation.ForEachRoutine([&](const TNumberedRoutine& r) { width = std::max(width, static_cast<int>(r.Unit.size())); });
+  preparation.ForEachRoutine([&](const TNumberedRoutine& r) {
+    const bool profiled = ProfilesRoutine(rules, r.Unit, r.Name);
+    std::printf("%-*s  %s%s\n", width, std::string(r.Unit).c_str(), std::string(r.Name).c_str(),
                 profiled ? "" : "  (not profiled by the rules)");
-  }
+  });
 }
 
 int Run(int argc, char** argv) {
@@ -231,6 +229,7 @@ int Run(int argc, char** argv) {
   // The rules the settings keep; a listing numbers every routine, to show what they leave out.
   const TProfileRules rules = choices.m_profileRules;
   if (options->noRules || options->listRoutines) choices.m_profileRules.clear();
+  if (options->listRoutines) preparation.KeepRoutineList();
   LogCommandLine(log, options->parameters);
   log.WriteWorkLog("");
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -412,9 +413,8 @@ std::string LoadFileText(std::string_view path, long long sizeLimit) {
   return text;
 }
 
-StringList LoadStringList(std::string_view path, long long sizeLimit) {
+void ReadLines(std::string_view path, const std::function<void(std::string& line)>& onLine, long long sizeLimit) {
   // Split as it is read, as SplitLines splits: the text of a long file is never held whole.
-  StringList lines;
   std::string partial;
   bool afterCarriageReturn = false;  // a CR ended the last piece: a LF first in this one is its pair
   ReadFileChunks(path, sizeLimit, [&](std::string_view chunk) {
@@ -424,7 +424,7 @@ StringList LoadStringList(std::string_view path, long long sizeLimit) {
     for (; i < chunk.size(); ++i) {
       if (chunk[i] != '\r' && chunk[i] != '\n') continue;
       partial.append(chunk.substr(start, i - start));
-      lines.push_back(std::move(partial));
+      onLine(partial);
       partial.clear();
       if (chunk[i] == '\r') {
         if (i + 1 == chunk.size()) afterCarriageReturn = true;
@@ -434,7 +434,12 @@ StringList LoadStringList(std::string_view path, long long sizeLimit) {
     }
     partial.append(chunk.substr(start));
   });
-  if (!partial.empty()) lines.push_back(std::move(partial));
+  if (!partial.empty()) onLine(partial);
+}
+
+StringList LoadStringList(std::string_view path, long long sizeLimit) {
+  StringList lines;
+  ReadLines(path, [&](std::string& line) { lines.push_back(std::move(line)); }, sizeLimit);
   return lines;
 }
 

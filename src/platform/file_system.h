@@ -4,6 +4,7 @@
 /// matched component by component ignoring ASCII case. A Windows drive path
 /// ("D:\x") names no file here: every query on it finds nothing and every change fails.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -107,6 +108,10 @@ std::string ShortPathName(std::string_view path);
 /// One entry per text line (CR LF, LF or CR); raises EFileError when the file cannot be read
 /// or is no regular file, EFileTooLarge when it holds more than sizeLimit bytes.
 StringList LoadStringList(std::string_view path, long long sizeLimit = kTextFileSizeLimit);
+/// The file's lines handed to onLine one at a time, split as LoadStringList splits them (onLine
+/// may take the text); raises as LoadStringList does.
+void ReadLines(std::string_view path, const std::function<void(std::string& line)>& onLine,
+               long long sizeLimit = kTextFileSizeLimit);
 /// Every line followed by CR LF, replacing the file; raises EFileError on any failure.
 void SaveStringList(const StringList& lines, std::string_view path);
 /// A text file written line by line as its lines are made, each followed by CR LF, so that a

@@ -76,16 +76,15 @@ void TPreparation::NoteRoutineUnits(const std::string& sourcePath) {
 bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, const TRoutinePlaces& places, int i,
                               int n) {
   const bool failedBefore = m_bProfileFailed;
-  const int firstNumber = static_cast<int>(m_routines.names.size());
+  const int firstNumber = static_cast<int>(RoutineCount());
   SaveUnit(Locator(), unitPath, unit, firstNumber);
-  AppendRoutines(m_routines, std::move(unit.routines));
   if (unit.outcome.nestingError) m_bProfileFailed = true;
   if (unit.outcome.failed) {
     ReportFailure(unit.outcome);
     return false;
   }
-  NoteRoutineUnits(unitPath);
-  PlaceRoutines(unitPath, firstNumber, places);
+  if (!ListUnitRoutines(unitPath, firstNumber, unit.routines, places)) return false;
+  unit.routines = {};
   m_preparedFiles.emplace_back(WorkspaceFilePath(unitPath), SourceFilePath(unitPath));
   m_iUnitCount = i + 1;
   if (m_bProfileFailed && !failedBefore) LocateNestingError(SourceFilePath(unitPath), WorkspaceFilePath(unitPath));
@@ -95,6 +94,20 @@ bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, 
 }
 
 void TPreparation::PrepareProject() {
+  ForgetRoutineList();
+  m_iListedRoutines = 0;
+  m_iListedUnprofiled = 0;
+  try {
+    PrepareProjectStages();
+  } catch (...) {
+    ForgetRoutineList();
+    throw;
+  }
+  // The routine list is no output: it stays only for a front end that lists the routines.
+  if (!m_bKeepRoutineList || m_bCancelled || m_bWizardClosed || m_bProfileFailed) ForgetRoutineList();
+}
+
+void TPreparation::PrepareProjectStages() {
   // Nothing else writes the workspace or changes the user's tree meanwhile: each directory
   // is read once, not once for every name that is not spelt as stored.
   TDirectoryListings listings;

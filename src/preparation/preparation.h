@@ -3,6 +3,8 @@
 /// turns the user's choices into a prepared copy in the workspace.
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "instrument/engine.h"
 #include "instrument/reporter.h"
 #include "platform/file_lock.h"
+#include "platform/file_system.h"
 #include "preparation/choices.h"
 #include "preparation/predefined_symbols.h"
 #include "preparation/compile_check.h"
@@ -70,12 +73,14 @@ struct TPreparationState {
   StringList m_slPredefinedSymbols;
   /// The unit of each entry of m_routines.names, as the rules name it.
   StringList m_slRoutineUnits;
-  /// Where each routine numbered so far stands, found as its file was prepared; the files
-  /// they name, once each; the routines each workspace copy placed (first number, count).
+  /// Where each routine of m_routines stands, found as its file was prepared; the files the
+  /// places of every routine name, once each; the routines each workspace copy placed (first
+  /// number, count), and those whose places a later source with the same copy took away.
   std::vector<TRoutinePlace> m_routinePlaces;
   StringList m_placeFiles;
   std::unordered_map<std::string, int> m_placeFileIndex;
   std::unordered_map<std::string, std::pair<int, size_t>> m_placedCopies;
+  std::vector<std::pair<int, size_t>> m_unplacedRanges;
 };
 
 namespace test {
@@ -182,9 +187,29 @@ class TPreparation : public TReporter, private TPreparationState {
 
   // --- Registration unit and name conflicts.
   void WriteRegistrationUnit();
-  /// Keeps the places of a source's routines, numbered from firstNumber on.
-  void PlaceRoutines(const std::string& sourcePath, int firstNumber, const TRoutinePlaces& places);
+  /// The places of a source's routines, numbered from firstNumber on, in the preparation's
+  /// files (enclosing routines by their numbers); an earlier source with the same workspace
+  /// copy loses the places of its routines.
+  std::vector<TRoutinePlace> PlaceRoutines(const std::string& sourcePath, int firstNumber, const TRoutinePlaces& places);
   void ForgetRoutinePlaces();
+
+  // --- The routines numbered. Those of the project file stay in m_routines; those of the
+  // units go, as each unit is taken, to a file in the workspace, read back in their order.
+  /// Every routine numbered so far.
+  size_t RoutineCount() const { return m_routines.names.size() + m_iListedRoutines; }
+  /// Writes the routines of a unit numbered from firstNumber on, with their unit and places,
+  /// to the routine list; false when that failed (the message has been shown and the wizard
+  /// closed).
+  bool ListUnitRoutines(const std::string& unitPath, int firstNumber, const TRoutineTable& routines,
+                        const TRoutinePlaces& places);
+  /// Calls onRoutine for every routine numbered, in the order of the numbers; raises
+  /// EFileError when the routine list cannot be read.
+  void ForEachRoutine(const std::function<void(const TNumberedRoutine&)>& onRoutine);
+  /// Removes the routine list from the workspace (RoutineCount still counts its routines).
+  void ForgetRoutineList();
+  /// The routine list stays after a successful preparation, until the next one or the end of
+  /// this object, for a front end that lists the routines.
+  void KeepRoutineList() { m_bKeepRoutineList = true; }
   /// Writes the routine map beside the registration unit: for every routine number the
   /// original file, line and enclosing routine, as the units were placed and from the
   /// project file in memory.
@@ -225,6 +250,9 @@ class TPreparation : public TReporter, private TPreparationState {
   // White-box tests of single stages set the state those start from.
   friend struct test::TPreparationAccess;
 
+  /// The stages of PrepareProject, which stop at the first that fails.
+  void PrepareProjectStages();
+
   WizardHost& m_host;
   TWizardChoices& m_choices;
   const TEnvironment& m_environment;
@@ -234,6 +262,13 @@ class TPreparation : public TReporter, private TPreparationState {
   std::vector<std::pair<std::string, std::string>> m_preparedFiles;
   TLineOrigin m_nestingErrorOrigin;
   int m_iUnitCount = 0;
+  /// The units' routines written to the routine list (open while units are taken), and how
+  /// many of them there are, and of those the rules left out.
+  std::unique_ptr<TLineWriter> m_routineList;
+  std::string m_strRoutineListPath;  ///< empty while there is no list
+  size_t m_iListedRoutines = 0;
+  size_t m_iListedUnprofiled = 0;
+  bool m_bKeepRoutineList = false;
   bool m_bWizardClosed = false;
   /// Held from the workspace's creation until this object ends, so that Finish starts the
   /// IDE on this preparation's copy and no other.

@@ -13,11 +13,14 @@ TPreparation::TPreparation(WizardHost& host, TWizardChoices& choices, const TEnv
       m_strProgramDir(IncludeTrailingSeparator(programDir)),
       m_strLibraryDir(m_strProgramDir) {}
 
-TPreparation::~TPreparation() = default;
+TPreparation::~TPreparation() { ForgetRoutineList(); }
 
 void TPreparation::ResetRun() {
   m_bProfileFailed = false;
   m_bCancelled = false;
+  ForgetRoutineList();
+  m_iListedRoutines = 0;
+  m_iListedUnprofiled = 0;
   m_routines = {};
   m_slAliasNames.clear();
   m_slAliasTargets.clear();

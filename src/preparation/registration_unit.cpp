@@ -21,7 +21,7 @@ std::string ConflictMessage(const std::string& fileName) {
 }  // namespace
 
 void TPreparation::WriteRegistrationUnit() {
-  const int n = static_cast<int>(m_routines.names.size());
+  const int n = static_cast<int>(RoutineCount());
   const std::string target = WorkspaceFilePath(kRegistrationUnitFile);
   // Line by line into the file: a large project's unit is never held whole.
   try {
@@ -29,21 +29,22 @@ void TPreparation::WriteRegistrationUnit() {
     for (const std::string& line : StringList{"unit QVFNLST;", "", "interface", "uses " + m_strRuntimeUnit + ";", "",
                                               "procedure InitQuorvexProfiler;", "", "implementation", "", ""})
       unit.WriteLine(line);
-    for (int k = 0; k < n; ++k) {
+    ForEachRoutine([&](const TNumberedRoutine& r) {
+      const int k = r.Number;
       if (k % kChunkSize == 0) {
         if (k != 0) unit.WriteLine("end;");
         unit.WriteLine("procedure " + RegisterProcName(k / kChunkSize) + ";");
         unit.WriteLine("begin");
       }
-      unit.WriteLine("    " + RegisterProcCall(k, m_routines.names[k]));
-    }
+      unit.WriteLine("    " + RegisterProcCall(k, r.Name));
+    });
     if (n > 0) unit.WriteLine("end;");
     unit.WriteLine("");
     unit.WriteLine("procedure InitQuorvexProfiler;");
     unit.WriteLine("begin");
     if (m_choices.m_cbShowBreakdown) unit.WriteLine("    " + std::string(kProfilerCallerTreeOn));
-    if (!m_routines.unprofiled.empty())
-      unit.WriteLine("    " + UnprofiledCountAssignment(static_cast<int>(m_routines.unprofiled.size())));
+    if (const size_t unprofiled = m_routines.unprofiled.size() + m_iListedUnprofiled; unprofiled != 0)
+      unit.WriteLine("    " + UnprofiledCountAssignment(static_cast<int>(unprofiled)));
     if (n > 0)
       for (int c = 0; c <= (n - 1) / kChunkSize; ++c) unit.WriteLine("    " + RegisterProcName(c) + ";");
     unit.WriteLine("end;");

@@ -139,32 +139,31 @@ TIncludeResolver IncludeResolverOf(const TUnitLocator& locator) {
   };
 }
 
-void TPreparation::PlaceRoutines(const std::string& sourcePath, int firstNumber, const TRoutinePlaces& places) {
+std::vector<TRoutinePlace> TPreparation::PlaceRoutines(const std::string& sourcePath, int firstNumber,
+                                                       const TRoutinePlaces& places) {
   // Of two sources with one workspace copy the later was saved last: only it counts.
   const std::string copy = WorkspaceFilePath(sourcePath);
   const auto [earlier, added] = m_placedCopies.try_emplace(copy, std::make_pair(firstNumber, places.ByNumber.size()));
   if (!added) {
-    const auto [first, count] = earlier->second;
-    for (size_t k = 0; k < count; ++k) m_routinePlaces[static_cast<size_t>(first) + k] = TRoutinePlace();
+    m_unplacedRanges.push_back(earlier->second);
     earlier->second = {firstNumber, places.ByNumber.size()};
   }
-  if (m_routinePlaces.size() < firstNumber + places.ByNumber.size())
-    m_routinePlaces.resize(firstNumber + places.ByNumber.size());
   std::vector<int> files(places.Files.size());
   for (size_t f = 0; f < files.size(); ++f) {
     const auto [it, fileAdded] = m_placeFileIndex.try_emplace(places.Files[f], static_cast<int>(m_placeFiles.size()));
     if (fileAdded) m_placeFiles.push_back(places.Files[f]);
     files[f] = it->second;
   }
+  std::vector<TRoutinePlace> placed(places.ByNumber.size());
   for (size_t k = 0; k < places.ByNumber.size(); ++k) {
     const TRoutinePlace& place = places.ByNumber[k];
-    TRoutinePlace& at = m_routinePlaces[static_cast<size_t>(firstNumber) + k];
     if (place.File >= 0) {
-      at.File = files[static_cast<size_t>(place.File)];
-      at.Line = place.Line;
+      placed[k].File = files[static_cast<size_t>(place.File)];
+      placed[k].Line = place.Line;
     }
-    if (place.Enclosing >= 0) at.Enclosing = firstNumber + place.Enclosing;
+    if (place.Enclosing >= 0) placed[k].Enclosing = firstNumber + place.Enclosing;
   }
+  return placed;
 }
 
 void TPreparation::ForgetRoutinePlaces() {
@@ -172,35 +171,34 @@ void TPreparation::ForgetRoutinePlaces() {
   m_placeFiles = {};
   m_placeFileIndex = {};
   m_placedCopies = {};
+  m_unplacedRanges = {};
 }
 
 void TPreparation::WriteRoutineMap(const std::string& projectPath) {
-  const size_t n = m_routines.names.size();
   // The project file is in memory, as saved. A library's routines are numbered in it without
   // probes: found by heading. Only those the project file's own pass numbered can stand there.
+  const size_t inMemory = m_routines.names.size();
   if (m_placedCopies.find(WorkspaceFilePath(projectPath)) == m_placedCopies.end()) {
     StringList prepared = m_slProjectLines;
     if (m_bProjectByteOrderMark) PutByteOrderMark(prepared);
     const std::string projectUnit = UnitStem(WorkspaceFilePath(projectPath));
     size_t byHeading = 0;
-    while (byHeading < n && byHeading < m_slRoutineUnits.size() && m_slRoutineUnits[byHeading] == projectUnit)
+    while (byHeading < inMemory && byHeading < m_slRoutineUnits.size() && m_slRoutineUnits[byHeading] == projectUnit)
       ++byHeading;
-    PlaceRoutines(projectPath, 0,
-                  LocateRoutines(SourceFilePath(projectPath), prepared, m_routines.names, byHeading,
-                                 IncludeResolverOf(Locator()), InitialDefines(UnitPassSettings())));
+    m_routinePlaces = PlaceRoutines(projectPath, 0,
+                                    LocateRoutines(SourceFilePath(projectPath), prepared, m_routines.names, byHeading,
+                                                   IncludeResolverOf(Locator()), InitialDefines(UnitPassSettings())));
   }
-  m_routinePlaces.resize(n);
   const std::string target = WorkspaceFilePath(kRoutineMapFileName);
   try {
     // Line by line into the file: a large project's map is never held whole.
     TLineWriter map(target);
     for (const std::string& line : RoutineMapHead(ExpandFileName(projectPath))) map.WriteLine(line);
-    for (size_t k = 0; k < n; ++k) {
-      const TRoutinePlace& at = m_routinePlaces[k];
-      map.WriteLine(RoutineMapLine(
-          static_cast<int>(k), m_routines.names[k], at.File < 0 ? std::string() : m_placeFiles[static_cast<size_t>(at.File)],
-          at.Line, at.Enclosing < 0 ? std::string() : m_routines.names[static_cast<size_t>(at.Enclosing)]));
-    }
+    ForEachRoutine([&](const TNumberedRoutine& r) {
+      map.WriteLine(RoutineMapLine(r.Number, std::string(r.Name),
+                                   r.File < 0 ? std::string() : m_placeFiles[static_cast<size_t>(r.File)], r.Line,
+                                   std::string(r.Enclosing)));
+    });
     map.Close();
   } catch (const EFileError&) {
     // The map only helps the viewer; the prepared project does not need it.

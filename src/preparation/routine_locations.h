@@ -4,6 +4,7 @@
 /// routine map is written.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "directives/unit_locator.h"
@@ -24,6 +25,18 @@ struct TRoutinePlace {
 struct TRoutinePlaces {
   StringList Files;
   std::vector<TRoutinePlace> ByNumber;
+};
+
+/// One numbered routine as the registration unit and the routine map read it back: its unit,
+/// name and place (its file an index into the preparation's files), and the name of the
+/// routine it is nested in (empty at the top).
+struct TNumberedRoutine {
+  int Number = 0;
+  std::string_view Unit;
+  std::string_view Name;
+  int File = -1;
+  int Line = 0;
+  std::string_view Enclosing;
 };
 
 /// Include files found as the preparation finds them.

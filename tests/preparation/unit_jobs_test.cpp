@@ -111,5 +111,27 @@ TEST_F(UnitJobs, CancelStopsARunSideBySide) {
         << name;
 }
 
+TEST_F(UnitJobs, AStopAfterSomeUnitsLeavesNoListOfTheirRoutines) {
+  // The routines of the units taken wait in a list in the workspace until the registration
+  // unit is written; a preparation that stops on the way removes it.
+  const std::string listFile = "QVFNLST.tmp";
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "a unit fails");
+    Generate({8, 300, 1996});
+    if (!cancel)
+      test::WriteFile(ExtractFilePath(m_project) + "Unit005.pas",
+                      "unit Unit005;\r\ninterface\r\n{$I Missing.inc}\r\nimplementation\r\nend.\r\n");
+    for (int jobs : {1, 4}) {
+      const TRun run = Prepare(jobs, [&] {
+        if (cancel && m_preparation->UnitCount() >= 2) m_preparation->Cancel();
+      });
+      EXPECT_EQ(run.messages, cancel ? 0u : 1u) << jobs << " jobs";
+      EXPECT_TRUE(run.workspace.count("Unit003.pas")) << jobs << " jobs";
+      EXPECT_EQ(run.workspace.count("QVFNLST.pas"), 0u) << jobs << " jobs";
+      EXPECT_EQ(run.workspace.count(listFile), 0u) << jobs << " jobs";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv
