@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 #include <utility>
 
@@ -123,49 +126,51 @@ class TPascalReader {
  public:
   template <typename OnText, typename OnDirective>
   void Read(const StringList& lines, OnText onText, OnDirective onDirective) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string& s = lines[i];
-      const int line = static_cast<int>(i) + 1;
-      size_t p = 0;
-      while (p < s.size()) {
-        if (!m_closer.empty()) {  // inside a comment opened before
-          const size_t e = s.find(m_closer, p);
-          const size_t end = e == std::string::npos ? s.size() : e + m_closer.size();
-          if (m_bDirective) m_directive.append(s, p, end - p);
-          p = end;
-          if (e != std::string::npos) {
-            m_closer.clear();
-            if (m_bDirective) onDirective(m_directive, m_iDirectiveLine);
-          } else if (m_bDirective) {
-            m_directive += ' ';
-          }
-          continue;
+    for (size_t i = 0; i < lines.size(); ++i) ReadLine(lines[i], static_cast<int>(i) + 1, onText, onDirective);
+  }
+
+  /// The next line, the 1-based line-th.
+  template <typename OnText, typename OnDirective>
+  void ReadLine(const std::string& s, int line, OnText onText, OnDirective onDirective) {
+    size_t p = 0;
+    while (p < s.size()) {
+      if (!m_closer.empty()) {  // inside a comment opened before
+        const size_t e = s.find(m_closer, p);
+        const size_t end = e == std::string::npos ? s.size() : e + m_closer.size();
+        if (m_bDirective) m_directive.append(s, p, end - p);
+        p = end;
+        if (e != std::string::npos) {
+          m_closer.clear();
+          if (m_bDirective) onDirective(m_directive, m_iDirectiveLine);
+        } else if (m_bDirective) {
+          m_directive += ' ';
         }
-        const char c = s[p];
-        if (c == '/' && p + 1 < s.size() && s[p + 1] == '/') break;
-        if (c == '{' || (c == '(' && p + 1 < s.size() && s[p + 1] == '*')) {
-          const size_t openerLength = c == '{' ? 1 : 2;
-          m_closer = c == '{' ? "}" : "*)";
-          m_bDirective = p + openerLength < s.size() && s[p + openerLength] == '$';
-          m_directive.clear();
-          m_iDirectiveLine = line;
-          if (m_bDirective) m_directive.append(s, p, openerLength);
-          p += openerLength;
-          continue;
-        }
-        if (c == '\'') {  // a literal, blanks and all, up to its closing quote or the line's end
-          const size_t e = s.find('\'', p + 1);
-          const size_t end = e == std::string::npos ? s.size() : e + 1;
-          for (size_t k = p; k < end; ++k)
-            if (static_cast<unsigned char>(s[k]) > ' ') onText(s[k], line);
-          p = end;
-          continue;
-        }
-        if (static_cast<unsigned char>(c) > ' ') onText(c, line);
-        ++p;
+        continue;
       }
-      if (m_bDirective && !m_closer.empty()) m_directive += ' ';
+      const char c = s[p];
+      if (c == '/' && p + 1 < s.size() && s[p + 1] == '/') break;
+      if (c == '{' || (c == '(' && p + 1 < s.size() && s[p + 1] == '*')) {
+        const size_t openerLength = c == '{' ? 1 : 2;
+        m_closer = c == '{' ? "}" : "*)";
+        m_bDirective = p + openerLength < s.size() && s[p + openerLength] == '$';
+        m_directive.clear();
+        m_iDirectiveLine = line;
+        if (m_bDirective) m_directive.append(s, p, openerLength);
+        p += openerLength;
+        continue;
+      }
+      if (c == '\'') {  // a literal, blanks and all, up to its closing quote or the line's end
+        const size_t e = s.find('\'', p + 1);
+        const size_t end = e == std::string::npos ? s.size() : e + 1;
+        for (size_t k = p; k < end; ++k)
+          if (static_cast<unsigned char>(s[k]) > ' ') onText(s[k], line);
+        p = end;
+        continue;
+      }
+      if (static_cast<unsigned char>(c) > ' ') onText(c, line);
+      ++p;
     }
+    if (m_bDirective && !m_closer.empty()) m_directive += ' ';
   }
 
  private:
@@ -183,39 +188,48 @@ void AddCompacted(const std::string& text, TCompactText& out, int file, int line
 
 void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, TConditionalReading& conditionals,
                      TCompactText& out, int depth) {
-  StringList lines;
-  try {
-    lines = LoadStringList(path);
-  } catch (const std::exception&) {
-    return;
-  }
-  RemoveByteOrderMark(lines);
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size();
-  out.Text.reserve(out.Text.size() + size);
   const int file = static_cast<int>(out.Files.size());
   out.Files.push_back(path);
+  // Read line by line: the original is never held beside the prepared text, only its compacted
+  // text, for which the file's size is room enough.
+  std::error_code error;
+  const std::string existing = ResolveExistingPath(path);
+  const std::uintmax_t size = existing.empty() ? 0 : std::filesystem::file_size(NativePath(existing), error);
+  if (!error && size <= static_cast<std::uintmax_t>(kTextFileSizeLimit)) out.Text.reserve(out.Text.size() + size);
   TPascalReader reader;
-  reader.Read(
-      lines,
-      [&](char c, int line) {
-        if (conditionals.Active()) out.Add(c, file, line);
-      },
-      [&](const std::string& directive, int line) {
-        std::string name, argument;
-        SplitDirective(directive.substr(0, directive.size() - (directive.back() == ')' ? 2 : 1)), name, argument);
-        const bool includes = (name == "I" && !argument.empty() && argument != "+" && argument != "-") ||
-                              name == "INCLUDE";
-        if (includes && !conditionals.Active()) return;
-        if (includes && resolve && depth < kMaxIncludeDepth) {
-          const std::string found = resolve(argument, path);
-          if (!found.empty() && std::find(out.Files.begin(), out.Files.end(), found) == out.Files.end()) {
-            CompactOriginal(found, resolve, conditionals, out, depth + 1);
-            return;
-          }
-        }
-        if (conditionals.Directive(name, argument)) AddCompacted(directive, out, file, line);
-      });
+  const auto onText = [&](char c, int line) {
+    if (conditionals.Active()) out.Add(c, file, line);
+  };
+  const auto onDirective = [&](const std::string& directive, int line) {
+    std::string name, argument;
+    SplitDirective(directive.substr(0, directive.size() - (directive.back() == ')' ? 2 : 1)), name, argument);
+    const bool includes = (name == "I" && !argument.empty() && argument != "+" && argument != "-") ||
+                          name == "INCLUDE";
+    if (includes && !conditionals.Active()) return;
+    if (includes && resolve && depth < kMaxIncludeDepth) {
+      const std::string found = resolve(argument, path);
+      if (!found.empty() && std::find(out.Files.begin(), out.Files.end(), found) == out.Files.end()) {
+        CompactOriginal(found, resolve, conditionals, out, depth + 1);
+        return;
+      }
+    }
+    if (conditionals.Directive(name, argument)) AddCompacted(directive, out, file, line);
+  };
+  int line = 0;
+  try {
+    ReadLines(path, [&](std::string& text) {
+      // A byte-order mark is no text of the first line.
+      if (++line == 1) {
+        StringList first{std::move(text)};
+        RemoveByteOrderMark(first);
+        text = std::move(first[0]);
+      }
+      reader.ReadLine(text, line, onText, onDirective);
+    });
+  } catch (const std::exception&) {
+    // A file that cannot be read counts as empty.
+    if (line == 0 && static_cast<int>(out.Files.size()) == file + 1) out.Files.pop_back();
+  }
 }
 
 /// Matches the prepared lines against the original in order, calling onLine(k, origin) for
