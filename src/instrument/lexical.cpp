@@ -27,10 +27,17 @@ std::string BlankDelimited(std::string_view s, std::string_view open, std::strin
   }
 }
 
+using TCharSet = std::array<bool, 256>;
+
+constexpr TCharSet CharSet(std::string_view chars) {
+  TCharSet set{};
+  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
 std::string BlankChars(std::string_view s, std::string_view chars) {
   // A table rather than a search of chars per character: this runs over whole files.
-  std::array<bool, 256> blanked{};
-  for (char c : chars) blanked[static_cast<unsigned char>(c)] = true;
+  const TCharSet blanked = CharSet(chars);
   std::string r(s);
   for (char& c : r)
     if (blanked[static_cast<unsigned char>(c)]) c = ' ';
@@ -41,22 +48,39 @@ static bool BeginsWithComment(std::string_view t) {
   return (!t.empty() && t[0] == '{') || StartsWith(t, "(*") || StartsWith(t, "//");
 }
 
-static std::string Normalize(std::string_view s, std::string_view blanked, bool minimumLength) {
-  std::string t = Trim(s);
-  if ((minimumLength && t.size() < 2) || BeginsWithComment(t)) return {};
-  if (t.find('\'') != std::string::npos) t = BlankDelimited(t, "'", "'");
-  t = BlankChars(t, blanked);
-  return " " + LowerCase(t) + " ";
-}
-
-std::string NormalizeLine(std::string_view s) { return Normalize(s, "(),:\t", true); }
-
-std::string NormalizeLineKeepParens(std::string_view s) { return Normalize(s, ",:\t", false); }
-
 static std::string_view TrimView(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
   return s;
+}
+
+// Every line of a unit is normalized at least once: the form is made in one string, in place
+// (a copy per step cost more than the rest of the work).
+static std::string Normalize(std::string_view s, const TCharSet& blanked, bool minimumLength) {
+  const std::string_view t = TrimView(s);
+  if ((minimumLength && t.size() < 2) || BeginsWithComment(t)) return {};
+  std::string n;
+  n.reserve(t.size() + 2);
+  n += ' ';
+  if (t.find('\'') == std::string_view::npos) n += t;
+  else n += BlankDelimited(t, "'", "'");
+  n += ' ';
+  for (size_t k = 1; k + 1 < n.size(); ++k) {
+    char& c = n[k];
+    if (blanked[static_cast<unsigned char>(c)]) c = ' ';
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return n;
+}
+
+std::string NormalizeLine(std::string_view s) {
+  static constexpr TCharSet kBlanked = CharSet("(),:\t");
+  return Normalize(s, kBlanked, true);
+}
+
+std::string NormalizeLineKeepParens(std::string_view s) {
+  static constexpr TCharSet kBlanked = CharSet(",:\t");
+  return Normalize(s, kBlanked, false);
 }
 
 // Searched without building the patterns, since every line is asked about a dozen words.
