@@ -34,14 +34,15 @@ TTiming Measure(int lineCount) {
   for (int round = 0; round < 3; ++round) {  // the best of three
     StringList lines = source;
     const auto start = std::chrono::steady_clock::now();
-    SplitBlockKeywords(lines);
+    TLineNotes notes;  // as the preparation hands them from the pre-pass to the engine
+    SplitBlockKeywords(lines, nullptr, &notes);
     const auto split = std::chrono::steady_clock::now();
     t.engineLines = lines.size();
     TBenchReporter reporter;
     TRoutineTable routines;
     const TInstrumentSettings settings{{"C:\\Out.txt", 0, false, true}, false, {}};
     const TPassOutcome outcome =
-        InstrumentSource(settings, reporter, routines, "/bench/BenchUnit.pas", lines, TInstrumentKind::kUnit);
+        InstrumentSource(settings, reporter, routines, "/bench/BenchUnit.pas", lines, TInstrumentKind::kUnit, std::move(notes));
     const auto done = std::chrono::steady_clock::now();
     t.prepassSeconds = std::min(t.prepassSeconds, Seconds(split - start));
     t.engineSeconds = std::min(t.engineSeconds, Seconds(done - split));

@@ -70,14 +70,14 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
     return unit;
   }
   AddRuntimeUnitToUses(settings.runtimeUnit, lines);
-  // The engine reuses the pre-pass's normalized form of every line it has not changed.
-  TNormalizedForms forms;
-  SplitBlockKeywords(lines, &reporter, &forms);
+  // The engine reads a line it has not changed from the pre-pass's note of it.
+  TLineNotes notes;
+  SplitBlockKeywords(lines, &reporter, &notes);
   // Numbered from 0: the unit's first number is known only once the units before it are.
   TInstrumentSettings instrument = settings.instrument;
   instrument.markRoutineNumbers = true;
   unit.outcome = InstrumentSource(instrument, reporter, unit.routines, locator.WorkspaceFilePath(unitPath), lines,
-                                  TInstrumentKind::kUnit, std::move(forms));
+                                  TInstrumentKind::kUnit, std::move(notes));
   if (hadByteOrderMark) PutByteOrderMark(lines);
   return unit;
 }

@@ -251,11 +251,19 @@ TPassOutcome TInstrumentPass::Run() {
     ++i;
     AddHistoryEntry(i);
 
-    // A line as the pre-pass left it has its normalized form from there.
-    if (!m_lines.TakeNormalizedForm(i, n)) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+    // A line as the pre-pass left it is known from its note: its words, and the normalized
+    // form of a line whose text is read further (a header, a type).
+    uint32_t words = 0;
+    if (!m_lines.TakeNote(i, n, words)) {
+      n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+      words = WordsOfLine(n);
+    }
     const int headerStart = i;
-    TDescriptorPtr d = RecogniseRoutineHeader(m_fileName, &m_lines, i, &n);
-    if (i != headerStart && !m_lines.TakeNormalizedForm(i, n)) n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+    TDescriptorPtr d = (words & kWordHeader) ? RecogniseRoutineHeader(m_fileName, &m_lines, i, &n) : nullptr;
+    if (i != headerStart) {
+      n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
+      words = WordsOfLine(n);
+    }
     if (d && !DeclaresNoBody(n)) PushHeader(std::move(d));
 
     if (IsBlank(m_lines[static_cast<size_t>(i)])) {
@@ -263,15 +271,15 @@ TPassOutcome TInstrumentPass::Run() {
       continue;
     }
 
-    const bool ends = FindKeyword("end", n) > 0 || (m_bInstrumentMainBlock && FindKeyword("end.", n) > 0);
-    const bool holdsBegin = FindKeyword("begin", n) > 0;
-    const bool holdsTry = FindKeyword("try", n) > 0;
-    const bool holdsCase = FindKeyword("case", n) > 0;
-    const bool holdsAsm = FindKeyword("asm", n) > 0;
-    const bool holdsRecord = FindKeyword("record", n) > 0;
-    const bool holdsClass = FindKeyword("class", n) > 0 || FindKeyword("object", n) > 0 ||
-                            FindKeyword("interface", n) > 0 || FindKeyword("dispinterface", n) > 0;
-    const bool holdsHalt = FindKeyword("halt", n) > 0 || FindKeyword("system.halt", n) > 0;
+    const auto holds = [words](uint32_t word) { return (words & word) != 0; };
+    const bool ends = holds(kWordEnd) || (m_bInstrumentMainBlock && holds(kWordEndDot));
+    const bool holdsBegin = holds(kWordBegin);
+    const bool holdsTry = holds(kWordTry);
+    const bool holdsCase = holds(kWordCase);
+    const bool holdsAsm = holds(kWordAsm);
+    const bool holdsRecord = holds(kWordRecord);
+    const bool holdsClass = holds(kWordType);
+    const bool holdsHalt = holds(kWordHalt);
 
     if (TProcedureDescriptor* t = Top(); t != nullptr && t->AwaitingBegin) {
       if (holdsBegin) {
@@ -285,7 +293,7 @@ TPassOutcome TInstrumentPass::Run() {
     if (holdsBegin || holdsTry || holdsCase || holdsAsm) OpenBlock(i, holdsBegin);
     if (ends) {
       CloseBlock(i);
-      if (FindKeyword("end.", n) > 0) return {};
+      if (holds(kWordEndDot)) return {};
     }
     if (holdsRecord && !SkipRecordType(m_lines, i)) return TPassOutcome::Failure(kTypeEndNotFound, kMbIconWarning);
     if (holdsClass) {
@@ -302,8 +310,8 @@ TPassOutcome TInstrumentPass::Run() {
 
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind,
-                              TNormalizedForms forms) {
-  TSourceLines source(std::move(lines), std::move(forms));
+                              TLineNotes notes) {
+  TSourceLines source(std::move(lines), std::move(notes));
   // The caller's list gets the lines back on every way out.
   struct TGiveBack {
     StringList& to;

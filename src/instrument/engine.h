@@ -6,7 +6,7 @@
 
 #include "instrument/instrument_settings.h"
 #include "instrument/reporter.h"
-#include "instrument/source_lines.h"
+#include "instrument/line_notes.h"
 #include "platform/strings.h"
 
 namespace qv {
@@ -22,10 +22,10 @@ struct TRoutineTable {
 
 /// Rewrites lines in place, as kind says; the routines met are appended to routines.
 /// fileName is the file the lines will be saved to. Blocks that do not nest leave a marker
-/// line where they were found and the dump in the log. forms, when the pre-pass made one
-/// for each of lines, spares normalizing the lines again that are still as it left them.
+/// line where they were found and the dump in the log. notes, when the pre-pass made one
+/// for each of lines, spare normalizing again the lines that are still as it left them.
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind,
-                              TNormalizedForms forms = {});
+                              TLineNotes notes = {});
 
 }  // namespace qv

@@ -30,15 +30,6 @@ TDescriptorPtr InitializationDescriptor(const std::string& fileName) {
   return d;
 }
 
-/// True when the normalized line holds one of the words a header is recognised by, as any
-/// part of a word: a line without them starts no routine and no section.
-bool HoldsHeaderWord(std::string_view normalizedLine) {
-  static constexpr std::array<std::string_view, 7> kHeaderWords{
-      "procedure", "function", "constructor", "destructor", "operator", "initialization", "finalization"};
-  return std::any_of(kHeaderWords.begin(), kHeaderWords.end(),
-                     [&](std::string_view word) { return normalizedLine.find(word) != std::string_view::npos; });
-}
-
 template <typename TLines>
 TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& lineIndex,
                          const std::string* normalizedLine) {

@@ -98,7 +98,7 @@ bool CutLongLine(const std::string& l, StringList& pending) {
 
 }  // namespace
 
-void SplitBlockKeywords(StringList& lines, TReporter* reporter, TNormalizedForms* forms) {
+void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* notes) {
   constexpr size_t kLinesPerProgress = 1000;
   // A line split off goes right after the line it came from and is visited next; keeping
   // those lines on a stack instead of inserting them keeps the pass linear.
@@ -116,19 +116,15 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TNormalizedForms
     }
     l = BlankChars(Trim(l), "\t");
     if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
-    if (l.empty()) {
-      if (forms) forms->Append({});
-    } else {
-      const std::string n = SplitLine(l, pending);
-      if (forms) forms->Append(n);
-    }
+    const std::string n = l.empty() ? std::string() : SplitLine(l, pending);
+    if (notes) notes->Add(n);
     result.push_back(std::move(l));
     if (reporter && result.size() % kLinesPerProgress == 0) {
       reporter->ProcessMessages();
       if (reporter->Cancelled()) {
         for (auto it = pending.rbegin(); it != pending.rend(); ++it) result.push_back(std::move(*it));
         for (; next < lines.size(); ++next) result.push_back(std::move(lines[next]));
-        if (forms) forms->clear();
+        if (notes) notes->clear();
         break;
       }
     }

@@ -78,9 +78,9 @@ struct TEngineRun {
 };
 
 void InstrumentUnit(TEngineRun& run, const std::string& path, StringList& lines,
-                    TInstrumentKind kind = TInstrumentKind::kUnit, TNormalizedForms forms = {}) {
+                    TInstrumentKind kind = TInstrumentKind::kUnit, TLineNotes notes = {}) {
   const TPassOutcome outcome =
-      InstrumentSource(run.settings, run.reporter, run.routines, path, lines, kind, std::move(forms));
+      InstrumentSource(run.settings, run.reporter, run.routines, path, lines, kind, std::move(notes));
   if (outcome.failed) {
     run.failed = true;
     run.message = outcome.message;
@@ -92,12 +92,12 @@ void InstrumentUnit(TEngineRun& run, const std::string& path, StringList& lines,
 /// The pre-pass and the engine passes, as the preparation runs them for this kind of source.
 void Instrument(TEngineRun& run, const std::string& path, StringList& lines) {
   const TSourceKind kind = KindOf(path, lines);
-  // A unit's engine pass reuses the pre-pass's normalized lines; a project file's passes do not.
-  TNormalizedForms forms;
-  SplitBlockKeywords(lines, nullptr, kind == TSourceKind::kUnit ? &forms : nullptr);
+  // A unit's engine pass reads the pre-pass's notes of the lines; a project file's passes do not.
+  TLineNotes notes;
+  SplitBlockKeywords(lines, nullptr, kind == TSourceKind::kUnit ? &notes : nullptr);
   switch (kind) {
     case TSourceKind::kUnit:
-      InstrumentUnit(run, path, lines, TInstrumentKind::kUnit, std::move(forms));
+      InstrumentUnit(run, path, lines, TInstrumentKind::kUnit, std::move(notes));
       break;
     case TSourceKind::kProgram:
       InstrumentUnit(run, path, lines, TInstrumentKind::kRoutines);

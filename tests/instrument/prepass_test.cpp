@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "instrument/lexical.h"
+#include "instrument/source_lines.h"
 
 namespace qv {
 namespace {
@@ -53,15 +54,18 @@ TEST(Prepass, SplitsEachLineAtItsBlockKeywords) {
   };
   for (const Row& row : rows) {
     StringList lines{row.line};
-    TNormalizedForms forms;
-    SplitBlockKeywords(lines, nullptr, &forms);
+    TLineNotes notes;
+    SplitBlockKeywords(lines, nullptr, &notes);
     EXPECT_EQ(lines, row.lines) << row.line;
-    // Each line written comes with the normalized form the engine would make of it.
-    ASSERT_EQ(forms.size(), lines.size()) << row.line;
+    // Each line written is noted as the engine would read it.
+    TSourceLines noted(lines, std::move(notes));
     for (size_t k = 0; k < lines.size(); ++k) {
+      const std::string n = NormalizeLine(lines[k]);
       std::string form;
-      EXPECT_TRUE(forms.Read(k, form));
-      EXPECT_EQ(form, NormalizeLine(lines[k])) << row.line;
+      uint32_t words = 0;
+      EXPECT_TRUE(noted.TakeNote(static_cast<int>(k), form, words)) << row.line;
+      EXPECT_EQ(words, WordsOfLine(n)) << lines[k];
+      EXPECT_EQ(form, (words & (kWordHeader | kWordType)) ? n : "") << lines[k];
     }
   }
 }
