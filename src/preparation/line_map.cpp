@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +22,9 @@ constexpr size_t kSearchWindow = 1 << 16;
 constexpr size_t kShortLine = 8;
 constexpr size_t kShortLineGap = 16;
 constexpr int kMaxIncludeDepth = 16;
+/// While the original is read, the prepared lines are matched each time its text has grown by
+/// this many characters, not after every line.
+constexpr size_t kMatchEvery = 4096;
 
 /// A line that calls the run-time's Profiler object is the preparation's own (a probe, the
 /// results call) and is only looked for close by: looking for each probe through the whole
@@ -97,25 +98,46 @@ void SplitDirective(std::string_view body, std::string& name, std::string& argum
 }
 
 /// The text of a file without blanks and comments, with the file and line each character
-/// stands on: one run per line with text, not an entry per character.
+/// stands on: one run per line with text, not an entry per character. Only a window of it is
+/// held, from Base on: what the matching has passed is dropped as the file is read.
 struct TCompactText {
-  std::string Text;
-  /// Where a run of characters of one line begins, its file's index into Files and the line.
+  std::string Text;  ///< the characters from Base on
+  size_t Base = 0;
+  /// Where a run of characters of one line begins (a position in the whole text), its file's
+  /// index into Files and the line.
   struct TRun {
     size_t Start;
     int File;
     int Line;  ///< 1-based
   };
-  std::vector<TRun> Runs;
+  std::vector<TRun> Runs;  ///< from the run that holds Base on
   StringList Files;
+  /// Called after each line read, of the file or of an include file.
+  std::function<void()> AfterLine;
+
+  /// The length of the whole text read so far.
+  size_t End() const { return Base + Text.size(); }
   void Add(char c, int file, int line) {
-    if (Runs.empty() || Runs.back().File != file || Runs.back().Line != line) Runs.push_back({Text.size(), file, line});
+    if (Runs.empty() || Runs.back().File != file || Runs.back().Line != line) Runs.push_back({End(), file, line});
     Text += c;
   }
-  /// The run of the character at p.
+  /// At most length characters from p (at least Base) on.
+  std::string_view From(size_t p, size_t length) const {
+    return std::string_view(Text).substr(std::min(p - Base, Text.size()), length);
+  }
+  /// The run of the character at p (at least Base).
   const TRun& RunAt(size_t p) const {
     auto run = std::upper_bound(Runs.begin(), Runs.end(), p, [](size_t at, const TRun& r) { return at < r.Start; });
     return *std::prev(run);
+  }
+  /// Forgets the text before p, a large piece at a time.
+  void DropBefore(size_t p) {
+    constexpr size_t kDropAtLeast = 1 << 20;
+    if (p < Base + kDropAtLeast || Runs.empty()) return;
+    Runs.erase(Runs.begin(), std::prev(std::upper_bound(Runs.begin(), Runs.end(), p,
+                                                        [](size_t at, const TRun& r) { return at < r.Start; })));
+    Text.erase(0, p - Base);
+    Base = p;
   }
 };
 
@@ -190,12 +212,8 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
                      TCompactText& out, int depth) {
   const int file = static_cast<int>(out.Files.size());
   out.Files.push_back(path);
-  // Read line by line: the original is never held beside the prepared text, only its compacted
-  // text, for which the file's size is room enough.
-  std::error_code error;
-  const std::string existing = ResolveExistingPath(path);
-  const std::uintmax_t size = existing.empty() ? 0 : std::filesystem::file_size(NativePath(existing), error);
-  if (!error && size <= static_cast<std::uintmax_t>(kTextFileSizeLimit)) out.Text.reserve(out.Text.size() + size);
+  // Read line by line, and matched as it is read: neither the original nor its compacted text
+  // is held whole beside the prepared text.
   TPascalReader reader;
   const auto onText = [&](char c, int line) {
     if (conditionals.Active()) out.Add(c, file, line);
@@ -225,6 +243,7 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
         text = std::move(first[0]);
       }
       reader.ReadLine(text, line, onText, onDirective);
+      if (out.AfterLine) out.AfterLine();
     });
   } catch (const std::exception&) {
     // A file that cannot be read counts as empty.
@@ -232,29 +251,81 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
   }
 }
 
+/// The prepared lines without blanks and comments, one at a time, each once the reader has
+/// passed it: a directive's text belongs to its opening line, which no text after it has
+/// passed yet.
+class TCompactLines {
+ public:
+  explicit TCompactLines(const StringList& prepared) : m_prepared(prepared) {}
+
+  /// The next 0-based line and its text; false after the last.
+  bool Next(size_t& k, std::string& line) {
+    const auto add = [&](char c, int lineNumber) {
+      for (; m_current + 1 < static_cast<size_t>(lineNumber); ++m_current) {
+        m_ready.emplace_back(m_current, std::move(m_line));
+        m_line.clear();
+      }
+      m_line += c;
+    };
+    const auto directive = [&](const std::string& text, int lineNumber) {
+      for (const char c : text)
+        if (static_cast<unsigned char>(c) > ' ') add(c, lineNumber);
+    };
+    if (m_next == m_ready.size()) {
+      m_ready.clear();
+      m_next = 0;
+    }
+    while (m_next == m_ready.size() && m_read < m_prepared.size()) {
+      m_reader.ReadLine(m_prepared[m_read], static_cast<int>(m_read) + 1, add, directive);
+      ++m_read;
+    }
+    if (m_next == m_ready.size())
+      for (; m_current < m_prepared.size(); ++m_current) {
+        m_ready.emplace_back(m_current, std::move(m_line));
+        m_line.clear();
+      }
+    if (m_next == m_ready.size()) return false;
+    k = m_ready[m_next].first;
+    line.swap(m_ready[m_next].second);
+    ++m_next;
+    return true;
+  }
+
+ private:
+  const StringList& m_prepared;
+  TPascalReader m_reader;
+  size_t m_read = 0;     ///< the next prepared line to read
+  size_t m_current = 0;  ///< the 0-based line being collected
+  std::string m_line;
+  std::vector<std::pair<size_t, std::string>> m_ready;  ///< lines passed, from m_next on not taken
+  size_t m_next = 0;
+};
+
 /// Matches the prepared lines against the original in order, calling onLine(k, origin) for
-/// each 0-based prepared line k with wanted(k) true.
+/// each 0-based prepared line k with wanted(k) true. Each prepared line is matched as soon as
+/// the original has been read far enough for its search.
 template <typename Wanted, typename OnLine>
 void MatchLines(const std::string& originalPath, const StringList& prepared, const TIncludeResolver& resolveInclude,
                 const std::string& defines, Wanted wanted, OnLine onLine) {
   TCompactText original;
   TConditionalReading conditionals(defines);
-  CompactOriginal(originalPath, resolveInclude, conditionals, original, 0);
-  const std::string_view text = original.Text;
+  bool readWhole = false;
 
   size_t cursor = 0;  // the original text after the last match
   auto originAt = [&](size_t p, bool generated) {
-    if (original.Text.empty()) return TLineOrigin{{}, 0, generated};
-    const TCompactText::TRun& run = original.RunAt(std::min(p, original.Text.size() - 1));
+    if (original.End() == 0) return TLineOrigin{{}, 0, generated};
+    const TCompactText::TRun& run = original.RunAt(std::min(p, original.End() - 1));
     return TLineOrigin{original.Files[static_cast<size_t>(run.File)], run.Line, generated};
+  };
+  const auto reachOf = [](std::string_view line) {
+    return line.size() < kShortLine || CallsTheRuntime(line) ? kShortLineGap : kSearchWindow;
   };
   const auto match = [&](size_t k, std::string_view line) {
     if (line.empty()) {
       if (wanted(k)) onLine(k, originAt(cursor, false));
       return;
     }
-    const size_t reach = line.size() < kShortLine || CallsTheRuntime(line) ? kShortLineGap : kSearchWindow;
-    const std::string_view ahead = text.substr(std::min(cursor, text.size()), reach + line.size());
+    const std::string_view ahead = original.From(std::min(cursor, original.End()), reachOf(line) + line.size());
     const size_t found = ahead.find(line);
     if (found == std::string_view::npos) {
       if (wanted(k)) onLine(k, originAt(cursor, true));
@@ -263,26 +334,24 @@ void MatchLines(const std::string& originalPath, const StringList& prepared, con
     if (wanted(k)) onLine(k, originAt(cursor + found, false));
     cursor += found + line.size();
   };
-  // Each prepared line without blanks and comments is matched once the reader has passed it:
-  // a directive's text belongs to its opening line, which no text after it has passed yet.
+  TCompactLines lines(prepared);
+  size_t k = 0;
   std::string line;
-  size_t current = 0;  // the 0-based line being collected
-  const auto add = [&](char c, int lineNumber) {
-    for (; current + 1 < static_cast<size_t>(lineNumber); ++current) {
-      match(current, line);
-      line.clear();
+  bool waiting = lines.Next(k, line);
+  size_t matchedTo = 0;  // the end of the text when the lines were last matched
+  const auto matchWhatCanBe = [&] {
+    if (!readWhole && original.End() < matchedTo + kMatchEvery) return;
+    matchedTo = original.End();
+    while (waiting && (readWhole || original.End() >= cursor + reachOf(line) + line.size())) {
+      match(k, line);
+      waiting = lines.Next(k, line);
     }
-    line += c;
+    original.DropBefore(cursor);
   };
-  TPascalReader reader;
-  reader.Read(prepared, add, [&](const std::string& directive, int lineNumber) {
-    for (const char c : directive)
-      if (static_cast<unsigned char>(c) > ' ') add(c, lineNumber);
-  });
-  for (; current < prepared.size(); ++current) {
-    match(current, line);
-    line.clear();
-  }
+  original.AfterLine = matchWhatCanBe;
+  CompactOriginal(originalPath, resolveInclude, conditionals, original, 0);
+  readWhole = true;
+  matchWhatCanBe();
 }
 
 }  // namespace
