@@ -219,11 +219,21 @@ class RobustnessTest : public ::testing::Test {
     AddRuntimeUnitToProjectUses("QVCPU32", project);
     AddRuntimeUnitToUses("QVCPU32", lines);
 
-    SplitBlockKeywords(lines);
+    TLineNotes notes;
+    SplitBlockKeywords(lines, nullptr, &notes);
     StringList library = lines;
     const std::string fileName = m_dir / "Out.pas";
     TRoutineTable names;
     TInstrumentSettings settings = test::TestInstrumentSettings();
+    // As a unit: reading the lines from the pre-pass's notes prepares what normalizing them does.
+    StringList noted = lines;
+    StringList plain = lines;
+    TRoutineTable notedNames;
+    TRoutineTable plainNames;
+    InstrumentSource(settings, reporter, notedNames, fileName, noted, TInstrumentKind::kUnit, std::move(notes));
+    InstrumentSource(settings, reporter, plainNames, fileName, plain, TInstrumentKind::kUnit);
+    EXPECT_EQ(noted, plain);
+    EXPECT_EQ(notedNames.names, plainNames.names);
     InstrumentSource(settings, reporter, names, fileName, lines, TInstrumentKind::kRoutines);
     InstrumentSource(settings, reporter, names, fileName, lines, TInstrumentKind::kMainBlock);
     settings.isLibrary = true;
