@@ -1,7 +1,10 @@
 #include "directives/directive_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "directives/conditionals.h"
 
@@ -82,23 +85,30 @@ StringList SplitLine(std::string_view line) {
 }  // namespace
 
 void SplitDirectiveLines(StringList& lines) {
-  StringList result;
-  bool changed = false;
+  // The lines that split, with their pieces; then every line is moved once, from the back, to
+  // where it ends up, so that the file is not held in two lists.
+  std::vector<std::pair<size_t, StringList>> split;
+  size_t added = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    StringList pieces;
-    if (lines[i].find('{') != std::string::npos && lines[i].find('$') != std::string::npos)
-      pieces = SplitLine(lines[i]);
-    if (pieces.empty()) {
-      if (changed) result.push_back(std::move(lines[i]));
-      continue;
-    }
-    if (!changed) {
-      changed = true;
-      result.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + i));
-    }
-    for (auto& piece : pieces) result.push_back(std::move(piece));
+    if (lines[i].find('{') == std::string::npos || lines[i].find('$') == std::string::npos) continue;
+    StringList pieces = SplitLine(lines[i]);
+    if (pieces.empty()) continue;
+    added += pieces.size() - 1;
+    split.emplace_back(i, std::move(pieces));
   }
-  if (changed) lines = std::move(result);
+  if (split.empty()) return;
+  size_t from = lines.size();  // the original lines from here on are in place
+  lines.resize(lines.size() + added);
+  size_t to = lines.size();  // the slots from here on are filled
+  for (auto it = split.rbegin(); it != split.rend(); ++it) {
+    const size_t at = it->first;
+    const auto first = lines.begin() + static_cast<ptrdiff_t>(at + 1);
+    const auto last = lines.begin() + static_cast<ptrdiff_t>(from);
+    if (to != from) std::move_backward(first, last, lines.begin() + static_cast<ptrdiff_t>(to));
+    to -= from - (at + 1);
+    for (auto piece = it->second.rbegin(); piece != it->second.rend(); ++piece) lines[--to] = std::move(*piece);
+    from = at;
+  }
 }
 
 }  // namespace qv

@@ -100,12 +100,35 @@ bool CutLongLine(const std::string& l, StringList& pending) {
 
 void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* notes) {
   constexpr size_t kLinesPerProgress = 1000;
+  // The pass writes its lines into the list it reads: the lines still to read are moved to the
+  // end of a list of twice their number, and each line written goes in front of them, so the
+  // unit is held once however far the pass has come. Twice leaves room for the lines split off
+  // and, once written, a gap for the engine's inserts.
+  const size_t count = lines.size();
+  // Reserved first, so that the empty lines are made only once the old array is freed. Half
+  // the lines again is room for those split off (the capacity beyond it is touched only when
+  // used, for more split lines or the engine's inserts).
+  lines.reserve(2 * count + 16);
+  lines.resize(count + count / 2 + 16);
+  size_t next = lines.size() - count;  // the next line to read
+  std::move_backward(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(count), lines.end());
+  size_t written = 0;
+  if (notes) notes->notes.reserve(lines.capacity());
+  // Room for one more line before the next one to read: the lines not read yet move on.
+  auto makeRoom = [&] {
+    if (written < next) return;
+    const size_t spare = lines.capacity() - lines.size();
+    const size_t widen = spare > 0 ? std::min(spare, count / 4 + 16) : count / 2 + 16;
+    lines.insert(lines.begin() + static_cast<ptrdiff_t>(next), widen, std::string());
+    next += widen;
+  };
+  auto write = [&](std::string line) {
+    makeRoom();
+    lines[written++] = std::move(line);
+  };
   // A line split off goes right after the line it came from and is visited next; keeping
   // those lines on a stack instead of inserting them keeps the pass linear.
-  StringList result;
-  result.reserve(lines.size());
   StringList pending;
-  size_t next = 0;
   while (!pending.empty() || next < lines.size()) {
     std::string l;
     if (!pending.empty()) {
@@ -118,18 +141,18 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
     if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
     const std::string n = l.empty() ? std::string() : SplitLine(l, pending);
     if (notes) notes->Add(n);
-    result.push_back(std::move(l));
-    if (reporter && result.size() % kLinesPerProgress == 0) {
+    write(std::move(l));
+    if (reporter && written % kLinesPerProgress == 0) {
       reporter->ProcessMessages();
       if (reporter->Cancelled()) {
-        for (auto it = pending.rbegin(); it != pending.rend(); ++it) result.push_back(std::move(*it));
-        for (; next < lines.size(); ++next) result.push_back(std::move(lines[next]));
+        for (auto it = pending.rbegin(); it != pending.rend(); ++it) write(std::move(*it));
+        for (; next < lines.size(); ++next) write(std::move(lines[next]));
         if (notes) notes->clear();
         break;
       }
     }
   }
-  lines = std::move(result);
+  lines.resize(written);
 }
 
 }  // namespace qv

@@ -4,61 +4,88 @@
 
 namespace qv {
 
-TSourceLines::TSourceLines(StringList lines, TLineNotes notes) : m_front(std::move(lines)) {
-  if (notes.notes.size() != m_front.size()) return;
-  m_frontNote = std::move(notes.notes);
+TSourceLines::TSourceLines(StringList lines) : m_lines(std::move(lines)) {
+  m_gapBegin = m_gapEnd = m_lines.size();
+}
+
+TSourceLines::TSourceLines(StringList lines, TLineNotes notes) : TSourceLines(std::move(lines)) {
+  if (notes.notes.size() != m_lines.size()) return;
+  m_notes = std::move(notes.notes);
   m_forms = std::move(notes.forms);
 }
 
-const std::string& TSourceLines::operator[](size_t index) const {
-  return index < m_front.size() ? m_front[index] : m_back[m_back.size() - 1 - (index - m_front.size())];
-}
+const std::string& TSourceLines::operator[](size_t index) const { return m_lines[Slot(index)]; }
 
 void TSourceLines::MoveGapTo(size_t index) {
-  const bool notes = HasNotes();
-  while (m_front.size() > index) {
-    m_back.push_back(std::move(m_front.back()));
-    m_front.pop_back();
-    if (notes) {
-      m_backNote.push_back(m_frontNote.back());
-      m_frontNote.pop_back();
-    }
+  index = std::min(index, size());
+  if (GapSize() == 0) {
+    // Nothing to move (and a line moved onto itself would be lost).
+    m_gapBegin = m_gapEnd = index;
+    return;
   }
-  while (m_front.size() < index && !m_back.empty()) {
-    m_front.push_back(std::move(m_back.back()));
-    m_back.pop_back();
-    if (notes) {
-      m_frontNote.push_back(m_backNote.back());
-      m_backNote.pop_back();
-    }
+  const auto lines = m_lines.begin();
+  if (index < m_gapBegin) {
+    const size_t count = m_gapBegin - index;
+    std::move_backward(lines + static_cast<ptrdiff_t>(index), lines + static_cast<ptrdiff_t>(m_gapBegin),
+                       lines + static_cast<ptrdiff_t>(m_gapEnd));
+    if (HasNotes())
+      std::move_backward(m_notes.begin() + static_cast<ptrdiff_t>(index),
+                         m_notes.begin() + static_cast<ptrdiff_t>(m_gapBegin),
+                         m_notes.begin() + static_cast<ptrdiff_t>(m_gapEnd));
+    m_gapBegin -= count;
+    m_gapEnd -= count;
+  } else if (index > m_gapBegin) {
+    const size_t count = index - m_gapBegin;
+    std::move(lines + static_cast<ptrdiff_t>(m_gapEnd), lines + static_cast<ptrdiff_t>(m_gapEnd + count),
+              lines + static_cast<ptrdiff_t>(m_gapBegin));
+    if (HasNotes())
+      std::move(m_notes.begin() + static_cast<ptrdiff_t>(m_gapEnd),
+                m_notes.begin() + static_cast<ptrdiff_t>(m_gapEnd + count),
+                m_notes.begin() + static_cast<ptrdiff_t>(m_gapBegin));
+    m_gapBegin += count;
+    m_gapEnd += count;
   }
+}
+
+void TSourceLines::WidenGap() {
+  if (GapSize() > 0) return;
+  // An eighth of the lines, within the spare capacity while there is some (the pre-pass
+  // leaves some): the lines after the gap move once per widening, so inserts stay amortized
+  // linear.
+  const size_t spare = m_lines.capacity() - m_lines.size();
+  const size_t eighth = m_lines.size() / 8 + 16;
+  const size_t widen = spare > 0 ? std::min(spare, eighth) : eighth;
+  m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(m_gapEnd), widen, std::string());
+  if (HasNotes()) m_notes.insert(m_notes.begin() + static_cast<ptrdiff_t>(m_gapEnd), widen, TLineNotes::kNoNote);
+  m_gapEnd += widen;
 }
 
 void TSourceLines::Set(int index, std::string text) {
   if (index < 0 || index >= Count()) return;
-  MoveGapTo(static_cast<size_t>(index) + 1);
-  m_front.back() = std::move(text);
-  if (!m_frontNote.empty()) m_frontNote.back() = TLineNotes::kNoNote;
+  const size_t slot = Slot(static_cast<size_t>(index));
+  m_lines[slot] = std::move(text);
+  if (HasNotes()) m_notes[slot] = TLineNotes::kNoNote;
 }
 
 void TSourceLines::Insert(int index, std::string line) {
-  const bool notes = HasNotes();
   MoveGapTo(static_cast<size_t>(std::clamp(index, 0, Count())));
-  m_front.push_back(std::move(line));
-  if (notes) m_frontNote.push_back(TLineNotes::kNoNote);
+  WidenGap();
+  m_lines[m_gapBegin] = std::move(line);
+  if (HasNotes()) m_notes[m_gapBegin] = TLineNotes::kNoNote;
+  ++m_gapBegin;
 }
 
 void TSourceLines::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   MoveGapTo(static_cast<size_t>(index));
-  m_back.pop_back();
-  if (!m_backNote.empty()) m_backNote.pop_back();
+  // Freed now, not when the slot is next written.
+  std::string().swap(m_lines[m_gapEnd]);
+  ++m_gapEnd;
 }
 
 bool TSourceLines::TakeNote(int index, std::string& form, uint32_t& words) {
   if (index < 0 || index >= Count() || !HasNotes()) return false;
-  const size_t k = static_cast<size_t>(index);
-  const uint32_t note = k < m_frontNote.size() ? m_frontNote[k] : m_backNote[m_backNote.size() - 1 - (k - m_frontNote.size())];
+  const uint32_t note = m_notes[Slot(static_cast<size_t>(index))];
   if (note == TLineNotes::kNoNote) return false;
   if ((note & TLineNotes::kFormNote) == 0) {
     form.clear();
@@ -74,16 +101,18 @@ bool TSourceLines::TakeNote(int index, std::string& form, uint32_t& words) {
 
 const StringList& TSourceLines::AsStringList() {
   MoveGapTo(size());
-  return m_front;
+  m_lines.resize(m_gapBegin);
+  if (HasNotes()) m_notes.resize(m_gapBegin);
+  m_gapEnd = m_gapBegin;
+  return m_lines;
 }
 
 StringList TSourceLines::TakeLines() {
-  MoveGapTo(size());
-  StringList lines = std::move(m_front);
-  m_front.clear();
-  m_back.clear();
-  m_frontNote = {};
-  m_backNote = {};
+  AsStringList();
+  StringList lines = std::move(m_lines);
+  m_lines.clear();
+  m_gapBegin = m_gapEnd = 0;
+  m_notes = {};
   m_forms.clear();
   return lines;
 }

@@ -16,11 +16,12 @@ namespace qv {
 class TSourceLines {
  public:
   TSourceLines() = default;
-  explicit TSourceLines(StringList lines) : m_front(std::move(lines)) {}
+  /// Takes the list's spare capacity as its first gap.
+  explicit TSourceLines(StringList lines);
   /// With the pre-pass's notes of the lines (one per line, else they are not used).
   TSourceLines(StringList lines, TLineNotes notes);
 
-  size_t size() const { return m_front.size() + m_back.size(); }
+  size_t size() const { return m_lines.size() - GapSize(); }
   int Count() const { return static_cast<int>(size()); }
   const std::string& operator[](size_t index) const;
 
@@ -43,14 +44,21 @@ class TSourceLines {
   StringList TakeLines();
 
  private:
+  size_t GapSize() const { return m_gapEnd - m_gapBegin; }
+  /// Where line index is held in m_lines.
+  size_t Slot(size_t index) const { return index < m_gapBegin ? index : index + GapSize(); }
   void MoveGapTo(size_t index);
-  bool HasNotes() const { return !m_frontNote.empty() || !m_backNote.empty(); }
+  /// Makes the gap at least one line wide.
+  void WidenGap();
+  bool HasNotes() const { return !m_notes.empty(); }
 
-  StringList m_front;  ///< lines 0 .. m_front.size() - 1
-  StringList m_back;   ///< the lines after the gap, the last line first
-  /// With notes: each line's note (TLineNotes), kept beside m_front and m_back.
-  std::vector<uint32_t> m_frontNote;
-  std::vector<uint32_t> m_backNote;
+  /// One array: the lines before the gap, the gap (lines moved out), the lines after it. Two
+  /// arrays would each keep a whole source's capacity once the gap had crossed it.
+  StringList m_lines;
+  size_t m_gapBegin = 0;
+  size_t m_gapEnd = 0;
+  /// With notes: each line's note (TLineNotes), at the same slot as its line.
+  std::vector<uint32_t> m_notes;
   TNormalizedForms m_forms;
 };
 

@@ -127,7 +127,17 @@ std::string TakeListItem(std::string& rest) {
 }
 
 StringList SplitLines(std::string_view text) {
+  // Counted first: an array grown by doubling is held twice while it moves, on a long file
+  // the largest block of a preparation.
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      ++count;
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
   StringList lines;
+  lines.reserve(count + 1);
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {

@@ -52,6 +52,15 @@ TEST(SplitDirectiveLinesTest, LinesAndTheLinesTheyBecome) {
     expected.push_back("after;");
     EXPECT_EQ(lines, expected) << c.line;
   }
+  // All in one list: lines that split, next to each other and between others, each in its place.
+  StringList all;
+  StringList expected;
+  for (const TSplitCase& c : cases) {
+    all.push_back(c.line);
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+  }
+  SplitDirectiveLines(all);
+  EXPECT_EQ(all, expected);
 }
 
 TEST(SplitDirectiveLinesTest, IncludeBesideCodeIsExpandedBetweenIt) {
