@@ -109,7 +109,7 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
   // the lines again is room for those split off (the capacity beyond it is touched only when
   // used, for more split lines or the engine's inserts).
   lines.reserve(2 * count + 16);
-  lines.resize(count + count / 2 + 16);
+  lines.resize(count + count / 4 + 16);
   size_t next = lines.size() - count;  // the next line to read
   std::move_backward(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(count), lines.end());
   size_t written = 0;
@@ -118,7 +118,7 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
   auto makeRoom = [&] {
     if (written < next) return;
     const size_t spare = lines.capacity() - lines.size();
-    const size_t widen = spare > 0 ? std::min(spare, count / 4 + 16) : count / 2 + 16;
+    const size_t widen = spare > 0 ? std::min(spare, count / 16 + 16) : count / 2 + 16;
     lines.insert(lines.begin() + static_cast<ptrdiff_t>(next), widen, std::string());
     next += widen;
   };

@@ -53,8 +53,8 @@ void TSourceLines::WidenGap() {
   // leaves some): the lines after the gap move once per widening, so inserts stay amortized
   // linear.
   const size_t spare = m_lines.capacity() - m_lines.size();
-  const size_t eighth = m_lines.size() / 8 + 16;
-  const size_t widen = spare > 0 ? std::min(spare, eighth) : eighth;
+  const size_t step = m_lines.size() / 32 + 16;
+  const size_t widen = spare > 0 ? std::min(spare, step) : m_lines.size() / 8 + 16;
   m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(m_gapEnd), widen, std::string());
   if (HasNotes()) m_notes.insert(m_notes.begin() + static_cast<ptrdiff_t>(m_gapEnd), widen, TLineNotes::kNoNote);
   m_gapEnd += widen;

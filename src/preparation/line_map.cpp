@@ -371,10 +371,9 @@ TLineMap BuildLineMap(const std::string& originalPath, const StringList& prepare
   return map;
 }
 
-std::vector<TLineOrigin> LineOrigins(const std::string& originalPath, const StringList& prepared,
-                                     const std::vector<int>& lines, const TIncludeResolver& resolveInclude,
-                                     const std::string& defines) {
-  std::vector<TLineOrigin> origins(lines.size());
+void ForEachLineOrigin(const std::string& originalPath, const StringList& prepared, const std::vector<int>& lines,
+                       const TIncludeResolver& resolveInclude, const std::string& defines,
+                       const std::function<void(size_t, const TLineOrigin&)>& each) {
   // Which of the asked lines each prepared line is, in the order of the prepared lines.
   std::vector<size_t> order(lines.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -383,8 +382,16 @@ std::vector<TLineOrigin> LineOrigins(const std::string& originalPath, const Stri
   const auto asked = [&](size_t k) { return next < order.size() && lines[order[next]] == static_cast<int>(k) + 1; };
   while (next < order.size() && lines[order[next]] < 1) ++next;
   MatchLines(originalPath, prepared, resolveInclude, defines, asked, [&](size_t k, const TLineOrigin& origin) {
-    for (; next < order.size() && lines[order[next]] == static_cast<int>(k) + 1; ++next) origins[order[next]] = origin;
+    for (; next < order.size() && lines[order[next]] == static_cast<int>(k) + 1; ++next) each(order[next], origin);
   });
+}
+
+std::vector<TLineOrigin> LineOrigins(const std::string& originalPath, const StringList& prepared,
+                                     const std::vector<int>& lines, const TIncludeResolver& resolveInclude,
+                                     const std::string& defines) {
+  std::vector<TLineOrigin> origins(lines.size());
+  ForEachLineOrigin(originalPath, prepared, lines, resolveInclude, defines,
+                    [&](size_t i, const TLineOrigin& origin) { origins[i] = origin; });
   return origins;
 }
 

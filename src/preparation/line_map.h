@@ -51,6 +51,12 @@ std::vector<TLineOrigin> LineOrigins(const std::string& originalPath, const Stri
                                      const std::vector<int>& lines, const TIncludeResolver& resolveInclude,
                                      const std::string& defines = "");
 
+/// The same, each asked line's origin handed to each (its index among lines) as soon as it is
+/// known, in the order of the prepared lines; a line outside the file is not handed on.
+void ForEachLineOrigin(const std::string& originalPath, const StringList& prepared, const std::vector<int>& lines,
+                       const TIncludeResolver& resolveInclude, const std::string& defines,
+                       const std::function<void(size_t, const TLineOrigin&)>& each);
+
 /// The same for a prepared copy on disk.
 TLineMap BuildLineMapOfFiles(const std::string& originalPath, const std::string& preparedPath,
                              const TIncludeResolver& resolveInclude, const std::string& defines = "");

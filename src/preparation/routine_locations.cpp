@@ -98,7 +98,6 @@ TRoutinePlaces LocateRoutines(const std::string& originalPath, const StringList&
   asked.reserve(routines.size() + headed.size());
   for (const TProbedRoutine& r : routines) asked.push_back(r.Heading + 1);
   for (const auto& [number, heading] : headed) asked.push_back(heading + 1);
-  const std::vector<TLineOrigin> origins = LineOrigins(originalPath, prepared, asked, resolveInclude, defines);
   // The origin as the viewer opens it: the path as the file system spells it, asked once a file.
   std::map<std::string, int> fileIndex;
   const auto locate = [&](int number, const TLineOrigin& origin) {
@@ -111,8 +110,10 @@ TRoutinePlaces LocateRoutines(const std::string& originalPath, const StringList&
     places.ByNumber[static_cast<size_t>(number)].File = it->second;
     places.ByNumber[static_cast<size_t>(number)].Line = origin.Line;
   };
-  for (size_t i = 0; i < routines.size(); ++i) locate(routines[i].Number, origins[i]);
-  for (size_t i = 0; i < headed.size(); ++i) locate(headed[i].first, origins[routines.size() + i]);
+  // Each as it is found: the origins of a large unit's routines are not held together.
+  ForEachLineOrigin(originalPath, prepared, asked, resolveInclude, defines, [&](size_t i, const TLineOrigin& origin) {
+    locate(i < routines.size() ? routines[i].Number : headed[i - routines.size()].first, origin);
+  });
 
   // A nested routine stands, heading and body, between its parent's heading and the
   // parent's own body; the innermost such routine encloses it. In the order of the
