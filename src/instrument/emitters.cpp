@@ -114,20 +114,17 @@ std::string ResultsCall(const TResultsCall& call) {
 }
 
 void ShiftRoutineNumbers(StringList& lines, int offset) {
+  // In place: a unit's probe lines are not made again beside the old ones.
   for (std::string& line : lines) {
-    if (line.find(kRoutineNumberMark) == std::string::npos) continue;
-    std::string shifted;
-    size_t at = 0;
-    for (size_t mark; (mark = line.find(kRoutineNumberMark, at)) != std::string::npos;) {
+    for (size_t mark = line.find(kRoutineNumberMark); mark != std::string::npos;
+         mark = line.find(kRoutineNumberMark, mark)) {
       size_t end = mark + 1;
       if (end < line.size() && line[end] == '-') ++end;
       while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
-      shifted.append(line, at, mark - at);
-      shifted += IntToStr(StrToIntLeading(line.substr(mark + 1, end - mark - 1)) + offset);
-      at = end;
+      const std::string number = IntToStr(StrToIntLeading(line.substr(mark + 1, end - mark - 1)) + offset);
+      line.replace(mark, end - mark, number);
+      mark += number.size();
     }
-    shifted.append(line, at);
-    line = std::move(shifted);
   }
 }
 
