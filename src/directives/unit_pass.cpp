@@ -9,6 +9,7 @@
 #include "instrument/prepass.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "shell/user_message.h"
 
 namespace qv {
@@ -38,6 +39,13 @@ void PreprocessSource(const TUnitPassSettings& settings, TReporter& reporter, St
   switches.Apply(settings.compilerSwitches);
   PreprocessLines(settings.locator, reporter, lines, path, defines, false, switches);
 }
+
+namespace {
+
+/// A unit long enough for its freed memory to be worth a walk over the heap.
+constexpr size_t kLongUnitLines = 100000;
+
+}  // namespace
 
 TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& reporter, const std::string& unitPath) {
   const TUnitLocator& locator = settings.locator;
@@ -79,6 +87,9 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
   unit.outcome = InstrumentSource(instrument, reporter, unit.routines, locator.WorkspaceFilePath(unitPath), lines,
                                   TInstrumentKind::kUnit, std::move(notes));
   if (hadByteOrderMark) PutByteOrderMark(lines);
+  // What the passes of a long unit freed would otherwise stay with the process while its
+  // routines are placed and it is saved, the stage at which it is largest.
+  if (lines.size() >= kLongUnitLines) ReturnFreedMemory();
   return unit;
 }
 
@@ -99,7 +110,6 @@ void SaveUnit(const TUnitLocator& locator, const std::string& unitPath, TPrepare
     unit.outcome = TPassOutcome::Failure(WriteFailureMessage(workspaceCopy), kMbIconWarning);
     unit.outcome.nestingError = nestingError;
   }
-  unit.lines = StringList();
 }
 
 void AppendRoutines(TRoutineTable& routines, TRoutineTable&& unitRoutines) {

@@ -51,8 +51,9 @@ struct TPreparedUnit {
 TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& reporter, const std::string& unitPath);
 
 /// Brings the unit's form file into the workspace and, unless the unit failed, saves its
-/// text there with its routines numbered from firstNumber on (a failed save fails it); the
-/// lines are freed.
+/// text there with its routines numbered from firstNumber on (a failed save fails it). The
+/// lines are left to the caller to free: freeing them on the thread that made them is
+/// cheaper.
 void SaveUnit(const TUnitLocator& locator, const std::string& unitPath, TPreparedUnit& unit, int firstNumber);
 
 /// unitRoutines put after the routines numbered so far.

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -366,6 +369,12 @@ std::string FindAssociatedProgram(const std::string& file, const std::string& di
     if (auto exec = DesktopEntryExec(appDir + entryName)) return FindProgramOnPath(ExecProgram(*exec));
   }
   return "";
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace qv

@@ -53,4 +53,8 @@ std::optional<TProgramRun> RunProgramAndWait(const StringList& argv, const std::
 /// file system spells it when it exists. Empty when none is found.
 std::string FindProgramOnPath(const std::string& name);
 
+/// Hands the memory this process has freed back to the system, where the C library keeps it
+/// otherwise; it costs a walk over the heap, so it is for the end of a large stage.
+void ReturnFreedMemory();
+
 }  // namespace qv

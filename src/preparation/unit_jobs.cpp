@@ -36,6 +36,7 @@ struct TUnitJob {
   std::optional<TPreparedUnit> unit;
   TRoutinePlaces places;
   StringList log;
+  int thread = 0;  ///< the thread that prepared it
 };
 
 /// Prepares a unit and places its routines while its text is in memory.
@@ -80,16 +81,23 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
   bool stop = false;
   const int threadCount = std::min(m_iJobs, n);
   const int ahead = threadCount * kUnitsAheadPerThread;
+  // The texts of saved units, each to be freed by the thread that made it: a block freed on
+  // another thread than the one that took it costs several times more, and the saving
+  // thread is the one the others wait for.
+  std::vector<std::vector<StringList>> spent(static_cast<size_t>(threadCount));
 
-  auto work = [&] {
+  auto work = [&](int thread) {
     for (;;) {
       int i;
+      std::vector<StringList> mine;
       {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return stop || next >= n || next < taken + ahead; });
+        mine.swap(spent[static_cast<size_t>(thread)]);
         if (stop || next >= n) return;
         i = next++;
       }
+      mine.clear();
       TUnitReporter reporter(m_bCancelled);
       TPreparedUnit unit;
       TRoutinePlaces places;
@@ -102,11 +110,12 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
       jobs[static_cast<size_t>(i)].unit = std::move(unit);
       jobs[static_cast<size_t>(i)].places = std::move(places);
       jobs[static_cast<size_t>(i)].log = std::move(reporter.m_slLog);
+      jobs[static_cast<size_t>(i)].thread = thread;
       changed.notify_all();
     }
   };
   std::vector<std::thread> threads;
-  for (int t = 0; t < threadCount; ++t) threads.emplace_back(work);
+  for (int t = 0; t < threadCount; ++t) threads.emplace_back(work, t);
   const auto finish = [&](bool result) {
     {
       const std::lock_guard<std::mutex> lock(mutex);
@@ -139,6 +148,8 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     ProcessMessages();
     if (m_bCancelled) return finish(false);
     if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, job.places, i, n)) return finish(false);
+    const std::lock_guard<std::mutex> lock(mutex);
+    spent[static_cast<size_t>(job.thread)].push_back(std::move(job.unit->lines));
   }
   return finish(true);
 }
