@@ -101,13 +101,12 @@ bool CutLongLine(const std::string& l, StringList& pending) {
 void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* notes) {
   constexpr size_t kLinesPerProgress = 1000;
   // The pass writes its lines into the list it reads: the lines still to read are moved to the
-  // end of a list of twice their number, and each line written goes in front of them, so the
-  // unit is held once however far the pass has come. Twice leaves room for the lines split off
-  // and, once written, a gap for the engine's inserts.
+  // end of the list, and each line written goes in front of them, so the unit is held once
+  // however far the pass has come.
   const size_t count = lines.size();
-  // Reserved first, so that the empty lines are made only once the old array is freed. Half
-  // the lines again is room for those split off (the capacity beyond it is touched only when
-  // used, for more split lines or the engine's inserts).
+  // Room for twice the lines is reserved first, so that the empty lines are made only once the
+  // old array is freed; a quarter more are made at once, for the lines split off. The capacity
+  // beyond is touched only when used, for more split lines or as the engine's gap.
   lines.reserve(2 * count + 16);
   lines.resize(count + count / 4 + 16);
   size_t next = lines.size() - count;  // the next line to read

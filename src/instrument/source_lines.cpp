@@ -49,9 +49,9 @@ void TSourceLines::MoveGapTo(size_t index) {
 
 void TSourceLines::WidenGap() {
   if (GapSize() > 0) return;
-  // An eighth of the lines, within the spare capacity while there is some (the pre-pass
-  // leaves some): the lines after the gap move once per widening, so inserts stay amortized
-  // linear.
+  // A thirty-second of the lines while the spare capacity lasts (the pre-pass leaves some),
+  // an eighth once the array must grow: the lines after the gap move once per widening, so
+  // inserts stay amortized linear.
   const size_t spare = m_lines.capacity() - m_lines.size();
   const size_t step = m_lines.size() / 32 + 16;
   const size_t widen = spare > 0 ? std::min(spare, step) : m_lines.size() / 8 + 16;

@@ -166,11 +166,13 @@ std::string JoinLines(const StringList& lines) {
 
 namespace qv {
 
-bool RemoveByteOrderMark(StringList& lines) {
-  if (lines.empty() || !StartsWith(lines.front(), kUtf8ByteOrderMark)) return false;
-  lines.front().erase(0, kUtf8ByteOrderMark.size());
+bool RemoveByteOrderMark(std::string& line) {
+  if (!StartsWith(line, kUtf8ByteOrderMark)) return false;
+  line.erase(0, kUtf8ByteOrderMark.size());
   return true;
 }
+
+bool RemoveByteOrderMark(StringList& lines) { return !lines.empty() && RemoveByteOrderMark(lines.front()); }
 
 void PutByteOrderMark(StringList& lines) {
   if (lines.empty()) lines.emplace_back();

@@ -68,6 +68,8 @@ std::string JoinLines(const StringList& lines);
 namespace qv {
 /// The UTF-8 byte-order mark.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+/// Removes a byte-order mark from the start of the line; true when there was one.
+bool RemoveByteOrderMark(std::string& line);
 /// Removes a byte-order mark from the start of the first line; true when there was one.
 bool RemoveByteOrderMark(StringList& lines);
 /// Puts the byte-order mark back in front of the first line (adding a line when there is none).

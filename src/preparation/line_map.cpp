@@ -237,11 +237,7 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
   try {
     ReadLines(path, [&](std::string& text) {
       // A byte-order mark is no text of the first line.
-      if (++line == 1) {
-        StringList first{std::move(text)};
-        RemoveByteOrderMark(first);
-        text = std::move(first[0]);
-      }
+      if (++line == 1) RemoveByteOrderMark(text);
       reader.ReadLine(text, line, onText, onDirective);
       if (out.AfterLine) out.AfterLine();
     });
