@@ -75,7 +75,10 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
 
   std::vector<TUnitJob> jobs(static_cast<size_t>(n));
   std::mutex mutex;
-  std::condition_variable changed;
+  // One condition per waiting side, so that an event wakes only a thread it concerns: a
+  // worker when a place opens in the window of units ahead, the driver when its next unit is in.
+  std::condition_variable placeOpened;
+  std::condition_variable unitDone;
   int next = 0;   // the next unit a thread takes
   int taken = 0;  // the units this thread has taken in their order
   bool stop = false;
@@ -92,7 +95,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
       std::vector<StringList> mine;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return stop || next >= n || next < taken + ahead; });
+        placeOpened.wait(lock, [&] { return stop || next >= n || next < taken + ahead; });
         mine.swap(spent[static_cast<size_t>(thread)]);
         if (stop || next >= n) return;
         i = next++;
@@ -111,7 +114,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
       jobs[static_cast<size_t>(i)].places = std::move(places);
       jobs[static_cast<size_t>(i)].log = std::move(reporter.m_slLog);
       jobs[static_cast<size_t>(i)].thread = thread;
-      changed.notify_all();
+      if (i == taken) unitDone.notify_one();
     }
   };
   std::vector<std::thread> threads;
@@ -121,7 +124,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
       const std::lock_guard<std::mutex> lock(mutex);
       stop = true;
     }
-    changed.notify_all();
+    placeOpened.notify_all();
     for (std::thread& thread : threads) thread.join();
     return result;
   };
@@ -133,7 +136,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     {
       std::unique_lock<std::mutex> lock(mutex);
       while (!jobs[static_cast<size_t>(i)].unit) {
-        changed.wait_for(lock, kWaitSlice);
+        unitDone.wait_for(lock, kWaitSlice);
         lock.unlock();
         ProcessMessages();
         lock.lock();
@@ -142,7 +145,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
       jobs[static_cast<size_t>(i)] = TUnitJob();
       taken = i + 1;
     }
-    changed.notify_all();
+    placeOpened.notify_one();
     for (const std::string& line : job.log) WriteWorkLog(line);
     // A unit that was ready before the driver had to wait still gives Cancel its chance.
     ProcessMessages();
