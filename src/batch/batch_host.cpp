@@ -44,8 +44,7 @@ std::string TerminalText(const std::string& text) {
 
 }  // namespace
 
-BatchHost::BatchHost(std::optional<std::string> delphiBinDir)
-    : m_delphiBinDir(std::move(delphiBinDir)), m_bTerminal(isatty(STDERR_FILENO) == 1) {}
+BatchHost::BatchHost() : m_bTerminal(isatty(STDERR_FILENO) == 1) {}
 
 BatchHost::~BatchHost() { EndProgress(); }
 
@@ -63,13 +62,9 @@ void BatchHost::Notice(const std::string& text) {
 }
 
 int BatchHost::MessageBox(const std::string& text, const std::string&, int flags) {
-  // The only question is whether to look for the IDE by hand: --delphi-bin answers it, and
-  // nothing waits for an answer, so it is not printed as a question.
-  if (flags == kMbYesNoWarning) {
-    if (!m_delphiBinDir) return kIdNo;
-    Notice("using the IDE in " + *m_delphiBinDir);
-    return kIdYes;
-  }
+  // The only question is whether to look for the IDE by hand: nothing waits for an answer,
+  // so it is not printed; the message of the failure says to give --delphi-bin.
+  if (flags == kMbYesNoWarning) return kIdNo;
   Notice(m_batchText ? m_batchText(text) : text);
   return kIdOk;
 }
@@ -91,9 +86,8 @@ void BatchHost::SetFileLabel(const std::string& text, bool) {
   ShowProgress();
 }
 
-std::optional<std::string> BatchHost::RunFindDelphiDialog(const std::string&, const std::string& fileName) {
-  if (!m_delphiBinDir) return std::nullopt;
-  return *m_delphiBinDir + fileName;
+std::optional<std::string> BatchHost::RunFindDelphiDialog(const std::string&, const std::string&) {
+  return std::nullopt;
 }
 
 void BatchHost::ShowProgress() {

@@ -14,9 +14,8 @@ namespace qv {
 
 class BatchHost : public WizardHost {
  public:
-  /// delphiBinDir (ending in a separator) answers the BIN-directory question with Yes and the
-  /// dialog with that directory; without it the question is answered No.
-  explicit BatchHost(std::optional<std::string> delphiBinDir);
+  /// The BIN-directory question is answered No: --delphi-bin names the directory beforehand.
+  BatchHost();
   ~BatchHost() override;
 
   int MessageBox(const std::string& text, const std::string& caption, int flags) override;
@@ -42,7 +41,6 @@ class BatchHost : public WizardHost {
  private:
   void ShowProgress();
 
-  std::optional<std::string> m_delphiBinDir;
   bool m_bClosed = false;
   bool m_bCancelHandled = false;
   bool m_bTerminal = false;

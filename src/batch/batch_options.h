@@ -8,6 +8,7 @@
 
 #include "preparation/choices.h"
 #include "preparation/predefined_symbols.h"
+#include "shell/command_options.h"
 
 namespace qv {
 
@@ -40,6 +41,9 @@ struct TBatchOptions {
 
 /// Parses argv[1..]; on a usage error returns nothing and sets error.
 std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::string& error);
+
+/// Every option of quorvex-prepare, in the order --help lists them.
+const std::vector<TOption<TBatchOptions>>& BatchOptionTable();
 
 /// The text of --help.
 std::string BatchUsage();

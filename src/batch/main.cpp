@@ -118,8 +118,13 @@ bool ChoicesAccepted(TPreparation& preparation, BatchHost& host, const TBatchOpt
 
 /// The batch runner's words for the preparation's messages where the wizard's leave a user
 /// of the command line guessing.
-std::string BatchText(const TPreparation& preparation, const std::string& text) {
-  if (StartsWith(text, "Unable to find " + preparation.State().m_strDelphiName + " on this machine."))
+std::string BatchText(const TPreparation& preparation, const TBatchOptions& options, const std::string& text) {
+  const bool notFound = StartsWith(text, "Unable to find " + preparation.State().m_strDelphiName + " on this machine.");
+  if (notFound && options.delphiBinDir)
+    return "Unable to find " + preparation.State().m_strDelphiName + ": the directory " + *options.delphiBinDir +
+           " given with --delphi-bin does not hold " + preparation.State().m_strDelphiExe +
+           "; give the Delphi BIN directory that holds it";
+  if (notFound)
     return "Unable to find " + preparation.State().m_strDelphiName + ": no remembered BIN directory, no program associated " +
            "with .dpr files and no IDE stand-in beside Quorvex holds " + preparation.State().m_strDelphiExe +
            "; give the directory that holds it with --delphi-bin DIR";
@@ -164,6 +169,7 @@ int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& opt
     preparation.CloseWizard();
     return kExitStopped;
   }
+  if (options.delphiBinDir) host.Notice("using the IDE in " + preparation.State().m_strDelphiBinDir);
   if (options.listRoutines) return kExitPrepared;
   if (options.check) {
     host.ProcessMessages();
@@ -198,7 +204,7 @@ int Run(int argc, char** argv) {
   std::string error;
   const std::optional<TBatchOptions> options = ParseBatchOptions(argc, argv, error);
   if (!options) {
-    std::fprintf(stderr, "quorvex-prepare: %s\n\n%s", error.c_str(), BatchUsage().c_str());
+    std::fprintf(stderr, "quorvex-prepare: %s\n%s", error.c_str(), UsageHint("quorvex-prepare").c_str());
     return kExitUsage;
   }
   if (options->help || options->version) {
@@ -206,15 +212,16 @@ int Run(int argc, char** argv) {
     return kExitPrepared;
   }
 
-  BatchHost host(options->delphiBinDir);
+  BatchHost host;
   TWizardChoices choices;
   const TProgramLayout layout = CurrentProgramLayout();
   CreateDataDirectory(layout);
   TPreparation preparation(host, choices, Environment, layout.DataDir);
   preparation.SetLibraryDir(layout.LibraryDir);
   preparation.SetSymbolSource(options->symbols);
+  if (options->delphiBinDir) preparation.ChooseDelphiBinDir(*options->delphiBinDir);
   preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
-  host.m_batchText = [&](const std::string& text) { return BatchText(preparation, text); };
+  host.m_batchText = [&](const std::string& text) { return BatchText(preparation, *options, text); };
   TWorkLog& log = preparation.WorkLog();
   log.Start(preparation.ProgramFilePath("WorkLog.txt"));
   log.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");

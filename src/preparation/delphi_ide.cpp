@@ -35,6 +35,15 @@ std::string DialogInitialDir(const std::string& binDir) {
 
 bool TPreparation::FindDelphiBinDir() {
   const std::string key = m_strDelphiKey + keys::kBinDirSuffix;
+  if (!m_strChosenDelphiBinDir.empty()) {
+    m_strDelphiBinDir = AddTrailingBackslash(m_strChosenDelphiBinDir);
+    const bool chosenFound = FileFound(m_strDelphiBinDir + m_strDelphiExe);
+    if (chosenFound)
+      m_environment.WritePath(keys::kCompile, key, m_strDelphiBinDir);
+    else
+      WriteWorkLog("The BIN directory given, " + m_strDelphiBinDir + ", does not hold " + m_strDelphiExe + ".");
+    return chosenFound;
+  }
   m_strDelphiBinDir = m_environment.ReadPath(keys::kCompile, key);
   if (m_strDelphiBinDir.empty()) {
     if (!m_b32Bit) {

@@ -110,6 +110,9 @@ class TPreparation : public TReporter, private TPreparationState {
   void SetJobs(int jobs) { m_iJobs = jobs < 1 ? 1 : jobs; }
   /// Where the symbols the compiler defines by itself are to come from.
   void SetSymbolSource(TSymbolSource source) { m_symbolSource = source; }
+  /// A BIN directory the user named for this run: it is looked in first, and remembered when
+  /// it holds the IDE; when it does not, no other directory is taken in its place.
+  void ChooseDelphiBinDir(const std::string& dir) { m_strChosenDelphiBinDir = dir; }
 
   // --- Work log and messages.
   void WriteWorkLog(const std::string& line) override;
@@ -258,6 +261,7 @@ class TPreparation : public TReporter, private TPreparationState {
   const TEnvironment& m_environment;
   std::string m_strProgramDir;
   std::string m_strLibraryDir;
+  std::string m_strChosenDelphiBinDir;
   /// Every prepared file: its workspace copy and the user's original.
   std::vector<std::pair<std::string, std::string>> m_preparedFiles;
   TLineOrigin m_nestingErrorOrigin;

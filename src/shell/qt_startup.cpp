@@ -5,6 +5,9 @@
 #include <QLocalSocket>
 #include <QStyle>
 #include <QStyleFactory>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/qt_text.h"
 #include "platform/strings.h"
@@ -53,6 +56,19 @@ TActivationListener::~TActivationListener() {
 }
 
 bool TActivationListener::Listening() const { return m_pServer->isListening(); }
+
+bool HasDisplay(int argc, char** argv) {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+  // xcb and wayland need the display that is missing; offscreen, vnc, eglfs and the like do not.
+  const std::string platform = set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  return !platform.empty() && !StartsWith(platform, "xcb") && !StartsWith(platform, "wayland");
+}
 
 void ApplyWizardStyle(QApplication& application) {
   if (QStyle* style = QStyleFactory::create("Windows")) {

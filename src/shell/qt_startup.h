@@ -33,6 +33,10 @@ class TActivationListener {
   std::unique_ptr<QLocalServer> m_pServer;
 };
 
+/// True when Qt can open a window: a display (X11 or Wayland) is named, or a platform plug-in
+/// that needs none is chosen (QT_QPA_PLATFORM, -platform). Without one Qt aborts the program.
+bool HasDisplay(int argc, char** argv);
+
 /// The classic look the wizard was drawn for: the Windows style with its own palette.
 void ApplyWizardStyle(QApplication& application);
 

@@ -16,11 +16,11 @@ int main(int argc, char** argv) {
   using namespace qv;
   const TViewCommand command = ParseViewCommand(std::vector<std::string>(argv + 1, argv + argc));
   if (!command.error.empty()) {
-    std::cerr << "quorvex-view: " << command.error << "\n\n" << kViewUsage;
+    std::cerr << "quorvex-view: " << command.error << "\n" << UsageHint("quorvex-view");
     return 2;
   }
   if (command.help) {
-    std::cout << kViewUsage;
+    std::cout << ViewUsage();
     return 0;
   }
   if (command.version) {
@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command.exportMode) return RunExport(command);
+  if (!HasDisplay(argc, argv)) {
+    std::cerr << "no display: quorvex-view needs a graphical session; quorvex-view --export writes without one\n";
+    return 1;
+  }
 
   QApplication application(argc, argv);
   QApplication::setApplicationName("Quorvex Results");

@@ -8,64 +8,56 @@
 #include "results/export.h"
 #include "results/results_file.h"
 #include "results/routine_map.h"
+#include "shell/command_options.h"
 
 namespace qv {
 
-const char* const kViewUsage =
-    "Usage: quorvex-view [--map FILE] [RESULTS]\n"
-    "       quorvex-view --export FORMAT [--run N] [--map FILE] RESULTS [OUTPUT]\n"
-    "\n"
-    "Shows a profile results file in a window, or writes it in another format.\n"
-    "  --export FORMAT  callgrind, speedscope or csv; OUTPUT \"-\" is standard output, the default\n"
-    "                   lies beside RESULTS (callgrind.out.NAME, NAME.speedscope.json, NAME.csv)\n"
-    "  --run N          the run (dump) to export, counted from 1 in file order; default the newest\n"
-    "                   (speedscope: shown first; csv: only that run, default every run)\n"
-    "  --map FILE       the routine map to use instead of the one beside the profiled program\n"
-    "  --version        show the version\n"
-    "  --help           show this text\n";
+const std::vector<TOption<TViewCommand>>& ViewOptionTable() {
+  using C = TViewCommand;
+  using S = std::string;
+  static const std::vector<TOption<TViewCommand>> table = {
+      {{{"--export"}, "FORMAT",
+        "callgrind, speedscope or csv; OUTPUT \"-\" is standard output, the default\n"
+        "lies beside RESULTS (callgrind.out.NAME, NAME.speedscope.json, NAME.csv)"},
+       [](C& c, const S&, const S& word, S& error) {
+         c.exportMode = true;
+         if (ParseExportFormat(word, c.format)) return true;
+         error = "unknown export format \"" + word + "\" (callgrind, speedscope or csv)";
+         return false;
+       }},
+      {{{"--run"}, "N",
+        "the run (dump) to export, counted from 1 in file order; default the newest\n"
+        "(speedscope: shown first; csv: only that run, default every run)"},
+       [](C& c, const S&, const S& n, S& error) {
+         c.run = static_cast<int>(StrToIntLeading(n));
+         if (c.run >= 1 && IntToStr(c.run) == Trim(n)) return true;
+         error = "--run needs a run number from 1: \"" + n + "\"";
+         return false;
+       }},
+      {{{"--map"}, "FILE", "the routine map to use instead of the one beside the profiled program"},
+       [](C& c, const S&, const S& file, S&) {
+         c.map = file;
+         return true;
+       }},
+      {{{"--version"}, "", "show the version"},
+       [](C& c, const S&, const S&, S&) { return c.version = true; }},
+      {{{"-h", "--help"}, "", "show this text"}, [](C& c, const S&, const S&, S&) { return c.help = true; }},
+  };
+  return table;
+}
+
+std::string ViewUsage() {
+  return "Usage: quorvex-view [--map FILE] [RESULTS]\n"
+         "       quorvex-view --export FORMAT [--run N] [--map FILE] RESULTS [OUTPUT]\n"
+         "\n"
+         "Shows a profile results file in a window, or writes it in another format.\n" +
+         OptionUsage(OptionTexts(ViewOptionTable()));
+}
 
 TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
   TViewCommand c;
   std::vector<std::string> files;
-  for (size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    const auto value = [&](std::string& into) {
-      if (k + 1 >= args.size()) {
-        c.error = a + " needs a value";
-        return false;
-      }
-      into = args[++k];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      c.help = true;
-    } else if (a == "--version") {
-      c.version = true;
-    } else if (a == "--export") {
-      c.exportMode = true;
-      std::string word;
-      if (!value(word)) return c;
-      if (!ParseExportFormat(word, c.format)) {
-        c.error = "unknown export format \"" + word + "\" (callgrind, speedscope or csv)";
-        return c;
-      }
-    } else if (a == "--map") {
-      if (!value(c.map)) return c;
-    } else if (a == "--run") {
-      std::string n;
-      if (!value(n)) return c;
-      c.run = static_cast<int>(StrToIntLeading(n));
-      if (c.run < 1 || IntToStr(c.run) != Trim(n)) {
-        c.error = "--run needs a run number from 1: \"" + n + "\"";
-        return c;
-      }
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      c.error = "unknown option " + a;
-      return c;
-    } else {
-      files.push_back(a);
-    }
-  }
+  if (!ParseOptions(ViewOptionTable(), args, c, files, c.error)) return c;
   const size_t most = c.exportMode ? 2 : 1;
   if (files.size() > most) {
     c.error = "too many file names";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "results/export.h"
+#include "shell/command_options.h"
 
 namespace qv {
 
@@ -20,7 +21,11 @@ struct TViewCommand {
   std::string error;    ///< non-empty when the command line is wrong
 };
 
-extern const char* const kViewUsage;
+/// Every option of quorvex-view, in the order --help lists them.
+const std::vector<TOption<TViewCommand>>& ViewOptionTable();
+
+/// The text of --help.
+std::string ViewUsage();
 
 /// Parses the arguments after the program name.
 TViewCommand ParseViewCommand(const std::vector<std::string>& args);

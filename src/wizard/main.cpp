@@ -13,12 +13,25 @@
 #include "shell/qt_startup.h"
 #include "shell/single_instance.h"
 #include "wizard/profiler_wizard.h"
+#include "wizard/wizard_options.h"
 
 int main(int argc, char** argv) {
   using namespace qv;
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::fputs(VersionText("quorvex").c_str(), stdout);
+  // --help and --version answer wherever they stand, before a window or a display is needed.
+  TWizardSwitches early;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = LowerCase(Trim(argv[i]));
+    const TOption<TWizardSwitches>* option = FindOption(WizardOptionTable(), name);
+    std::string error;
+    if (option && (name == "--help" || name == "-h" || name == "--version")) option->set(early, name, "", error);
+  }
+  if (early.help || early.version) {
+    std::fputs(early.help ? WizardUsage().c_str() : VersionText("quorvex").c_str(), stdout);
     return 0;
+  }
+  if (!HasDisplay(argc, argv)) {
+    std::fputs("no display: quorvex needs a graphical session; quorvex-prepare prepares without one\n", stderr);
+    return 1;
   }
   // Environment, the settings object, exists from the program's initialisation on.
   TNamedMutex mutex;

@@ -29,6 +29,7 @@
 #include "wizard/artwork.h"
 #include "wizard/enhanced_bitmap.h"
 #include "wizard/rich_string_grid.h"
+#include "wizard/wizard_options.h"
 
 namespace qv {
 
@@ -455,7 +456,8 @@ void TProfilerWizard::ParseCommandLine() {
     m_prep.WriteWorkLog(line);
   }
 
-  int projectType = -1;  // a switch wins over the type remembered for the project, wherever it stands
+  // A switch wins over the type remembered for the project, wherever it stands.
+  TWizardSwitches switches;
   for (const auto& raw : m_parameters) {
     const std::string parameter = Trim(raw);
     if (parameter.empty()) continue;  // an empty argument names nothing
@@ -468,16 +470,13 @@ void TProfilerWizard::ParseCommandLine() {
       continue;
     }
     const std::string lowered = LowerCase(parameter);
-    if (lowered == "-hide")
-      setWindowState(windowState() | Qt::WindowMinimized);
-    else if (lowered == "-1")
-      projectType = 0;
-    else if (lowered == "-2")
-      projectType = 1;
-    else
+    std::string error;
+    const TOption<TWizardSwitches>* option = FindOption(WizardOptionTable(), lowered);
+    if (!option || !option->set(switches, lowered, "", error))
       m_prep.ShowUserMessage("Invalid command line switch: " + lowered, kMessageCaption, kMbIconWarning);
   }
-  if (projectType >= 0) SelectItem(m_cboProjectType, projectType);
+  if (switches.hide) setWindowState(windowState() | Qt::WindowMinimized);
+  if (switches.projectType >= 0) SelectItem(m_cboProjectType, switches.projectType);
 }
 
 // --- Pages and buttons.
@@ -518,7 +517,8 @@ void TProfilerWizard::ShowPreviousPage() {
 }
 
 void TProfilerWizard::UpdateWizardButtons() {
-  m_cmdHelp->setEnabled(false);  // help is reached with F1 only
+  // Every page has a help topic; only a running preparation or the Finish disable it.
+  m_cmdHelp->setEnabled(true);
   switch (VisiblePage()) {
     case kIntroduction:
       m_cmdBack->setEnabled(false);

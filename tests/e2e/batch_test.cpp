@@ -110,11 +110,17 @@ TEST_F(BatchRunner, UsageErrorsTouchNothing) {
       {"--list-routines", "--start-ide", "Project1"},
       {"--no-rules=yes", "Project1"},
       {"--symbols", "gnu", "Project1"},
+      {"--", "Project1", "Project2"},
+      {"--jobs=0", "Project1"},
   };
   for (const auto& args : cases) {
     const auto result = Run(args);
     EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]) << "\n" << result.output;
-    EXPECT_NE(result.output.find("Usage: quorvex-prepare [options] PROJECT"), std::string::npos);
+    // The error alone, then where to read more: the usage would bury it.
+    const StringList lines = SplitLines(result.output);
+    ASSERT_EQ(lines.size(), 2u) << result.output;
+    EXPECT_TRUE(StartsWith(lines[0], "quorvex-prepare: ")) << result.output;
+    EXPECT_EQ(lines[1], "Try 'quorvex-prepare --help' for more information.");
   }
   const auto help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);

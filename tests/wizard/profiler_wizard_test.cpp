@@ -214,7 +214,7 @@ TEST_F(WizardTest, ButtonsFollowTheTableOnEveryPage) {
     EXPECT_EQ(w.m_cmdBack->isEnabled(), back) << "page " << page;
     EXPECT_EQ(FromQString(w.m_cmdForward->text()), next) << "page " << page;
     EXPECT_EQ(w.m_cmdForward->isEnabled(), nextEnabled) << "page " << page;
-    EXPECT_FALSE(w.m_cmdHelp->isEnabled()) << "page " << page;
+    EXPECT_TRUE(w.m_cmdHelp->isEnabled()) << "page " << page;
     EXPECT_TRUE(w.m_cmdCancel->isEnabled()) << "page " << page;
   };
 
@@ -417,9 +417,10 @@ TEST_F(WizardTest, F1OpensTheTopicOfTheVisiblePage) {
     EXPECT_EQ(m_helpUrls[0], "file://" + m_strProgramDir + "help/" + topics[page]);
     EXPECT_EQ(HelpTopicFile(1001 + page), topics[page]);
 
-    // The Help button stays disabled, so a click opens nothing.
+    // The Help button opens the same topic.
     Click(wizard->m_cmdHelp);
-    EXPECT_EQ(m_helpUrls.size(), 1u);
+    ASSERT_EQ(m_helpUrls.size(), 2u) << "page " << page;
+    EXPECT_EQ(m_helpUrls[1], m_helpUrls[0]);
   }
 }
 
