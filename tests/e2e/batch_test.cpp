@@ -291,6 +291,26 @@ TEST_F(BatchRunner, WithoutDelphiThePreparationFails) {
   EXPECT_EQ(Settings("Project1.dpr", "ProjectType"), "1");  // the preparation had started
 }
 
+TEST_F(BatchRunner, DelphiBinIsTakenBeforeTheStandInAndSaysWhenItHoldsNoIde) {
+  fs::create_directories(m_program / "ide");
+  fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
+  const std::string bin = m_program / "delphi/BIN/";
+  const auto chosen = Run({"--delphi-bin", bin, "Project1"});
+  ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+  const StringList log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "DelphiBIN=" + bin), log.end()) << ReadFile(m_program / "WorkLog.txt");
+  EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), bin);
+
+  // Without the option the remembered choice is found again; a wrong one stops the run.
+  EXPECT_EQ(Run({"--quiet", "Project1"}).output, "");
+  const auto wrong = Run({"--delphi-bin", m_user.Path(), "Project1"});
+  EXPECT_EQ(wrong.exitCode, 1);
+  EXPECT_EQ(wrong.output, "Quorvex for Delphi: Unable to find Delphi 2.0: the directory " + m_user.Path() +
+                              " given with --delphi-bin does not hold DELPHI32.EXE; give the Delphi BIN directory "
+                              "that holds it\n");
+  EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), bin);
+}
+
 TEST_F(BatchRunner, StartsTheIdeOnThePreparedCopy) {
   const std::string bin = m_program / "delphi/BIN/";
   const auto result = Run({"--delphi-bin", bin, "--start-ide", "Project1"});

@@ -171,6 +171,28 @@ TEST_F(DelphiIde, TheStandInInstalledWithTheProgramIsTakenBeforeTheQuestion) {
   EXPECT_EQ(m_host.m_messages.size(), 1u);
 }
 
+TEST_F(DelphiIde, ADirectoryTheUserChoseWinsOverEveryOtherAndIsRemembered) {
+  // A remembered directory and the stand-in both hold the IDE; the chosen one comes first.
+  WriteFile(m_delphi / "Remembered/DELPHI32.EXE", "");
+  m_env.WriteString("Compile", "Delphi20BINDir", m_delphi / "Remembered/");
+  m_prep.SetLibraryDir(m_delphi / "lib/quorvex");
+  WriteFile(m_delphi / "lib/quorvex/ide/DELPHI32.EXE", "");
+  WriteFile(m_delphi / "Chosen/DELPHI32.EXE", "");
+  m_prep.ChooseDelphiBinDir(m_delphi / "Chosen");
+  EXPECT_TRUE(m_prep.FindDelphiBinDir());
+  EXPECT_EQ(test::StateOf(m_prep).m_strDelphiBinDir, m_delphi / "Chosen/");
+  EXPECT_EQ(Remembered(), m_delphi / "Chosen/");
+  EXPECT_TRUE(m_host.m_messages.empty());
+
+  // A chosen directory without the IDE is not replaced by another one behind the user's back.
+  m_prep.ChooseDelphiBinDir(m_delphi / "Empty/");
+  EXPECT_FALSE(m_prep.FindDelphiBinDir());
+  EXPECT_TRUE(m_host.m_messages.empty()) << "asked although the user named the directory";
+  EXPECT_EQ(Remembered(), m_delphi / "Chosen/");
+  EXPECT_EQ(m_prep.WorkLog().Lines().back(),
+            "The BIN directory given, " + m_delphi / "Empty/" + ", does not hold DELPHI32.EXE.");
+}
+
 TEST_F(DelphiIde, StartsTheIdeOnTheWorkspaceCopy) {
   struct Case {
     bool is32Bit;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -422,6 +423,32 @@ TEST_F(WizardTest, F1OpensTheTopicOfTheVisiblePage) {
     ASSERT_EQ(m_helpUrls.size(), 2u) << "page " << page;
     EXPECT_EQ(m_helpUrls[1], m_helpUrls[0]);
   }
+}
+
+TEST_F(WizardTest, WithoutABrowserTheHelpOpensInAWindowOfItsOwn) {
+  test::CopyTree(std::string(QUORVEX_BIN_DIR) + "/help", m_strProgramDir + "help");
+  m_bNoBrowser = true;
+  const std::string project = CopyFixtureProject();
+  auto wizard = MakeWizard();
+  WalkTo(*wizard, kStep1, project, m_temp / "results.txt");
+  Key(QApplication::focusWidget() ? QApplication::focusWidget() : wizard.get(), Qt::Key_F1);
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "m_helpWindow") window = w;
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  auto* browser = window->findChild<QTextBrowser*>("m_helpBrowser");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(FromQString(browser->source().toLocalFile()), m_strProgramDir + "help/step1.html");
+  EXPECT_EQ(FromQString(window->windowTitle()), "Step 1: Project Information - Quorvex for Delphi Help");
+  EXPECT_TRUE(browser->toPlainText().contains("Step 1")) << FromQString(browser->toPlainText());
+
+  // The Help button on the next page shows its topic in the same window.
+  WalkTo(*wizard, kStep2, project, m_temp / "results.txt");
+  ASSERT_EQ(wizard->VisiblePage(), kStep2);
+  Click(wizard->m_cmdHelp);
+  EXPECT_EQ(FromQString(browser->source().fileName()), "step2.html");
+  EXPECT_EQ(window->findChild<QTextBrowser*>("m_helpBrowser"), browser);
 }
 
 TEST_F(WizardTest, AnInstalledWizardWritesIntoTheDataDirectoryAndReadsItsHelpFromTheInstallation) {

@@ -36,7 +36,7 @@ std::unique_ptr<TProfilerWizard> WizardTest::MakeWizard(std::vector<std::string>
   };
   hooks.helpOpener = [this](const QUrl& url) {
     m_helpUrls.push_back(FromQString(url.toString()));
-    return true;
+    return !m_bNoBrowser;
   };
   hooks.dialogRunner = [this](const TOpenDialog& dialog) -> std::optional<std::string> {
     m_dialogsRun.push_back(dialog);

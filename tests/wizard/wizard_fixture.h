@@ -66,6 +66,7 @@ class WizardTest : public ::testing::Test {
   std::deque<int> m_boxAnswers;       ///< without one a box answers OK, or No to a question
   std::function<void()> m_onBox;      ///< runs while a box is "open"
   std::vector<std::string> m_helpUrls;
+  bool m_bNoBrowser = false;  ///< the desktop opens no help page
   std::deque<std::optional<std::string>> m_dialogAnswers;  ///< without one a dialog is cancelled
   std::vector<TOpenDialog> m_dialogsRun;                   ///< each dialog as it was when run
 };
