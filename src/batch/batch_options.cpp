@@ -147,7 +147,7 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
       {{{"--quiet"}, "", "no summary line after a successful preparation"},
        [](O& o, const S&, const S&, S&) { return SetFlag(o.quiet); }},
       {{{"--version"}, "", "show the version"}, [](O& o, const S&, const S&, S&) { return SetFlag(o.version); }},
-      {{{"-h", "--help"}, "", "show this text"}, [](O& o, const S&, const S&, S&) { return SetFlag(o.help); }},
+      {{{"-h", "--help"}, "", "show the usage and the options"}, [](O& o, const S&, const S&, S&) { return SetFlag(o.help); }},
   };
   return table;
 }

@@ -101,7 +101,7 @@ std::string TPreparation::GuardedDeletePath(const std::string& path) {
   const std::string fileDir = ExtractFilePath(ExpandFileName(path));
   const std::string programDir = ExpandFileName(m_strProgramDir);
   if (StartsWith(fileDir, programDir)) return path;
-  ShowUserMessage("Interal error - Quorvex attempted to delete the following file:\r\r" + path +
+  ShowUserMessage("Internal error - Quorvex attempted to delete the following file:\r\r" + path +
                       "\r\rThis file does not belong to Quorvex and will not be deleted.",
                   kMessageCaption, kMbIconWarning);
   std::exit(20);

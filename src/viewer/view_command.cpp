@@ -41,7 +41,7 @@ const std::vector<TOption<TViewCommand>>& ViewOptionTable() {
        }},
       {{{"--version"}, "", "show the version"},
        [](C& c, const S&, const S&, S&) { return c.version = true; }},
-      {{{"-h", "--help"}, "", "show this text"}, [](C& c, const S&, const S&, S&) { return c.help = true; }},
+      {{{"-h", "--help"}, "", "show the usage and the options"}, [](C& c, const S&, const S&, S&) { return c.help = true; }},
   };
   return table;
 }

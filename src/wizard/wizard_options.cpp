@@ -21,7 +21,7 @@ const std::vector<TOption<TWizardSwitches>>& WizardOptionTable() {
          w.version = true;
          return true;
        }},
-      {{{"-h", "--help"}, "", "show this text"},
+      {{{"-h", "--help"}, "", "show the usage and the options"},
        [](W& w, const S&, const S&, S&) {
          w.help = true;
          return true;

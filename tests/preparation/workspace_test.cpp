@@ -159,7 +159,7 @@ TEST_F(Workspace, GuardedDeleteRefusesOutsidePathsAndEndsTheProgram) {
         << path;
     EXPECT_EQ(LoadStringList(logFile),
               (StringList{"", "*** User Message ***",
-                          "Interal error - Quorvex attempted to delete the following file:", "", path, "",
+                          "Internal error - Quorvex attempted to delete the following file:", "", path, "",
                           "This file does not belong to Quorvex and will not be deleted."}));
     EXPECT_NE(LoadFileText(logFile).find("file:\r\r" + path + "\r\rThis"), std::string::npos);
   }
