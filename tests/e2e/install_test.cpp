@@ -2,12 +2,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <thread>
 
+#include "batch/batch_options.h"
 #include "platform/strings.h"
+#include "shell/command_options.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
+#include "viewer/view_command.h"
+#include "wizard/wizard_options.h"
 
 namespace qv {
 namespace {
@@ -73,6 +78,65 @@ TEST_F(Installed, TheExampleRunsEndToEndWithAFreshHomeAndWritesNothingUnderThePr
   EXPECT_EQ(TreeSnapshot(m_user.Path()), userTree) << "a run wrote the user's project";
 }
 
+/// A compressed file's text.
+std::string Gunzipped(const std::string& file) {
+  return test::RunProgram({"/bin/gzip", "-dc", file}, ".").output;
+}
+
+TEST(InstalledManPages, ListEveryOptionOfTheirProgramAndTheFilesOfTheirPrefix) {
+  TempDir stage;
+  const auto install = test::RunProgram(
+      {"/usr/bin/env", "DESTDIR=" + stage.Path(), QUORVEX_CMAKE, "--install", kBuild, "--prefix", "/opt/qv"}, kBuild);
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  const std::vector<std::pair<std::string, std::vector<TOptionText>>> programs = {
+      {"quorvex", OptionTexts(WizardOptionTable())},
+      {"quorvex-prepare", OptionTexts(BatchOptionTable())},
+      {"quorvex-view", OptionTexts(ViewOptionTable())},
+  };
+  for (const auto& [program, options] : programs) {
+    SCOPED_TRACE(program);
+    const std::string page = Gunzipped(stage / "opt/qv/share/man/man1/" + program + ".1.gz");
+    ASSERT_NE(page.find(".SH OPTIONS\n"), std::string::npos) << page;
+    const std::string list = page.substr(page.find(".SH OPTIONS\n"), page.find(".SH FILES") - page.find(".SH OPTIONS\n"));
+    for (const TOptionText& option : options)
+      for (const std::string& name : option.names) {
+        const std::string tag = "\\fB" + RoffEscape(name) + "\\fR" +
+                                (option.argument.empty() ? "" : " \\fI" + RoffEscape(option.argument) + "\\fR");
+        EXPECT_NE(list.find(tag), std::string::npos) << name << " is missing from\n" << list;
+      }
+    EXPECT_EQ(page.find('@'), std::string::npos) << "a placeholder is left:\n" << page;
+    EXPECT_EQ(page.find("/usr/"), std::string::npos) << "a path outside the prefix:\n" << page;
+    EXPECT_NE(page.find("/opt/qv/share/doc/quorvex/"), std::string::npos);
+    // man reads it without a complaint.
+    const auto shown = test::RunProgram({"/usr/bin/env", "MANWIDTH=80", "man", "--warnings", "-l", stage / "opt/qv/share/man/man1/" + program + ".1.gz"}, ".");
+    EXPECT_EQ(shown.output.find("warning"), std::string::npos) << shown.output;
+  }
+  EXPECT_NE(ReadFile(stage / "opt/qv/share/doc-base/quorvex").find("Index: /opt/qv/share/doc/quorvex/help/index.html\n"),
+            std::string::npos);
+}
+
+TEST_F(Installed, EveryRelativeLinkOfTheInstalledDocumentsLeadsToAnInstalledFile) {
+  const fs::path docs = m_stage / "usr/share/doc/quorvex";
+  const std::regex markdownLink(R"(\]\(([^)\s]+)\))");
+  const std::regex htmlLink(R"re((?:href|src)="([^"]+)")re");
+  int followed = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(docs)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".md" && ext != ".html") continue;
+    const std::string text = ReadFile(entry.path().string());
+    const std::regex& link = ext == ".md" ? markdownLink : htmlLink;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), link); m != std::sregex_iterator(); ++m) {
+      std::string target = (*m)[1].str();
+      if (target.find("://") != std::string::npos || StartsWith(target, "mailto:") || StartsWith(target, "#")) continue;
+      target = target.substr(0, target.find('#'));
+      EXPECT_TRUE(fs::is_regular_file(entry.path().parent_path() / target))
+          << fs::relative(entry.path(), docs).string() << " links to " << target;
+      ++followed;
+    }
+  }
+  EXPECT_GT(followed, 0) << "no link found under " << docs;
+}
+
 /// Every file the Debian package holds, by its path below /.
 std::set<std::string> PackageFiles(const std::string& deb) {
   const auto listing = test::RunProgram({"/usr/bin/dpkg-deb", "--contents", deb}, ".");
@@ -85,18 +149,33 @@ std::set<std::string> PackageFiles(const std::string& deb) {
   return files;
 }
 
-TEST(DebianPackage, HoldsTheInstalledLayout) {
-  if (!fs::exists("/usr/bin/dpkg-deb") || !fs::exists("/usr/bin/dpkg-shlibdeps"))
-    GTEST_SKIP() << "dpkg-deb and dpkg-shlibdeps (dpkg-dev) are needed to build the package";
-  TempDir out;
-  const auto packed =
-      test::RunProgram({QUORVEX_CPACK, "-G", "DEB", "--config", kBuild + "/CPackConfig.cmake", "-B", out.Path()}, kBuild);
-  ASSERT_EQ(packed.exitCode, 0) << packed.output;
-  std::string deb;
-  for (const auto& e : fs::directory_iterator(out.Path()))
-    if (e.path().extension() == ".deb") deb = e.path().string();
-  ASSERT_FALSE(deb.empty()) << packed.output;
+/// The Debian package, built once for the tests that look at it.
+class DebianPackage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!fs::exists("/usr/bin/dpkg-deb") || !fs::exists("/usr/bin/dpkg-shlibdeps")) return;
+    s_out = new TempDir;
+    const auto packed = test::RunProgram(
+        {QUORVEX_CPACK, "-G", "DEB", "--config", kBuild + "/CPackConfig.cmake", "-B", s_out->Path()}, kBuild);
+    s_cpackOutput = packed.output;
+    for (const auto& e : fs::directory_iterator(s_out->Path()))
+      if (e.path().extension() == ".deb") s_deb = e.path().string();
+  }
+  static void TearDownTestSuite() {
+    delete s_out;
+    s_out = nullptr;
+  }
+  void SetUp() override {
+    if (!s_out) GTEST_SKIP() << "dpkg-deb and dpkg-shlibdeps (dpkg-dev) are needed to build the package";
+    ASSERT_FALSE(s_deb.empty()) << s_cpackOutput;
+  }
 
+  static inline TempDir* s_out = nullptr;
+  static inline std::string s_deb, s_cpackOutput;
+};
+
+TEST_F(DebianPackage, HoldsTheInstalledLayout) {
+  const std::string& deb = s_deb;
   const std::set<std::string> expected{
       "/usr/bin/quorvex",
       "/usr/bin/quorvex-prepare",
@@ -109,9 +188,13 @@ TEST(DebianPackage, HoldsTheInstalledLayout) {
       "/usr/lib/quorvex/ide/DELPHI32.EXE",
       "/usr/share/applications/quorvex-delphi-ide.desktop",
       "/usr/share/applications/quorvex.desktop",
+      "/usr/share/doc-base/quorvex",
       "/usr/share/doc/quorvex/README.md",
-      "/usr/share/doc/quorvex/install.md",
-      "/usr/share/doc/quorvex/results-file.md",
+      "/usr/share/doc/quorvex/changelog.Debian.gz",
+      "/usr/share/doc/quorvex/copyright",
+      "/usr/share/doc/quorvex/docs/install.md",
+      "/usr/share/doc/quorvex/docs/results-file.md",
+      "/usr/share/doc/quorvex/docs/viewer.png",
       "/usr/share/doc/quorvex/help/index.html",
       "/usr/share/doc/quorvex/help/introduction.html",
       "/usr/share/doc/quorvex/help/step1.html",
@@ -121,7 +204,10 @@ TEST(DebianPackage, HoldsTheInstalledLayout) {
       "/usr/share/doc/quorvex/help/style.css",
       "/usr/share/doc/quorvex/help/support.html",
       "/usr/share/icons/hicolor/scalable/apps/quorvex.svg",
-      "/usr/share/man/man1/quorvex-prepare.1",
+      "/usr/share/lintian/overrides/quorvex",
+      "/usr/share/man/man1/quorvex-prepare.1.gz",
+      "/usr/share/man/man1/quorvex-view.1.gz",
+      "/usr/share/man/man1/quorvex.1.gz",
       "/usr/share/mime/packages/quorvex.xml",
   };
   EXPECT_EQ(PackageFiles(deb), expected);
@@ -136,6 +222,25 @@ TEST(DebianPackage, HoldsTheInstalledLayout) {
             std::string::npos);
   EXPECT_NE(ReadFile(unpacked / "usr/share/mime/packages/quorvex.xml").find("<glob pattern=\"*.dpr\"/>"),
             std::string::npos);
+}
+
+TEST_F(DebianPackage, LintianFindsNothingToReport) {
+  if (!fs::exists("/usr/bin/lintian")) GTEST_SKIP() << "lintian is not installed (scripts/ensure-deps.sh installs it)";
+  const auto lint = test::RunProgram({"/usr/bin/lintian", s_deb}, ".");
+  std::string reported;
+  for (const std::string& line : SplitLines(lint.output))
+    if (StartsWith(line, "E: ") || StartsWith(line, "W: ")) reported += line + "\n";
+  EXPECT_EQ(reported, "");
+  EXPECT_EQ(lint.exitCode, 0) << lint.output;
+  // The programs carry no debug information, and are hardened as Debian's are.
+  TempDir unpacked;
+  ASSERT_EQ(test::RunProgram({"/usr/bin/dpkg-deb", "-x", s_deb, unpacked.Path()}, ".").exitCode, 0);
+  for (const char* program : {"quorvex", "quorvex-prepare", "quorvex-view"}) {
+    const auto header = test::RunProgram({"/usr/bin/readelf", "-Sd", unpacked / "usr/bin/" + program}, ".");
+    EXPECT_EQ(header.output.find(".debug_"), std::string::npos) << program;
+    EXPECT_NE(header.output.find("BIND_NOW"), std::string::npos) << program;
+    EXPECT_NE(header.output.find("PIE"), std::string::npos) << program;
+  }
 }
 
 }  // namespace
