@@ -1,13 +1,14 @@
 #!/bin/sh
-# Profiles the bundled example from start to end: installs what is missing and builds
-# (scripts/build.sh), prepares examples/ShapeStats with quorvex-prepare, lets the IDE
-# stand-in compile and run the prepared copy, and prints what the program wrote, the
-# profile results and how to open them in the viewer.
+# Profiles the bundled example from start to end: installs what is missing and builds what
+# it uses (the batch runner, the run-time units, the IDE stand-in and the viewer it points
+# to; not the tests or the benchmarks), prepares examples/ShapeStats with quorvex-prepare,
+# lets the IDE stand-in compile and run the prepared copy, and prints what the program
+# wrote, the profile results and how to open them in the viewer.
 #
 #   ./example.sh [RESULTS-FILE]      (default: build/ShapeStats-profile.txt)
 set -e
 ROOT=$(cd "$(dirname "$0")" && pwd)
-"$ROOT/scripts/build.sh"
+"$ROOT/scripts/build.sh" quorvex-prepare quorvex_runtime quorvex-view
 
 BIN="$ROOT/build/bin"
 RESULTS=${1:-$ROOT/build/ShapeStats-profile.txt}
