@@ -115,6 +115,22 @@ TEST(InstalledManPages, ListEveryOptionOfTheirProgramAndTheFilesOfTheirPrefix) {
             std::string::npos);
 }
 
+TEST(Readme, ItsTableOfTheBatchRunnersOptionsHasEveryOption) {
+  // The README's table is written by hand: this keeps it from missing an option of the table.
+  std::set<std::string> listed;
+  const std::regex spelling("`(-[^` ]+)");
+  for (const std::string& line : SplitLines(ReadFile(std::string(QUORVEX_SOURCE_DIR) + "/README.md")))
+    if (StartsWith(line, "| `")) {
+      for (auto m = std::sregex_iterator(line.begin(), line.end(), spelling); m != std::sregex_iterator(); ++m)
+        listed.insert((*m)[1].str());
+    }
+  for (const TOptionText& option : OptionTexts(BatchOptionTable()))
+    for (const std::string& name : option.names) {
+      if (name == "-h") continue;  // the short form stands in --help's row
+      EXPECT_TRUE(listed.count(name)) << name << " is not in the README's table";
+    }
+}
+
 TEST_F(Installed, EveryRelativeLinkOfTheInstalledDocumentsLeadsToAnInstalledFile) {
   const fs::path docs = m_stage / "usr/share/doc/quorvex";
   const std::regex markdownLink(R"(\]\(([^)\s]+)\))");
