@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <tuple>
 
@@ -42,6 +45,8 @@ class RuntimeProgram {
     return RunProgram(argv, m_dir.Path());
   }
   std::vector<TResultDump> Results() const { return ParseResultsFile(ReadFile(m_dir / "results.txt")); }
+  /// Where the program writes its results.
+  std::string ResultsFile() const { return m_dir / "results.txt"; }
 
  private:
   TempDir m_dir;
@@ -232,6 +237,41 @@ TEST(RuntimeUnit, ExceptionsKeepEntriesAndExitsBalanced) {
       {"After", {{"Leaf", 1}}},
   };
   EXPECT_EQ(dumps[0].CallCounts(), breakdown);
+}
+
+// Results that cannot be written are told on standard error, with the file and the system's
+// reason, each time; the program ends as it would have. Stop.dpr rewrites the file and halts
+// with 3, Calls.dpr appends and overwrites and ends with 0.
+TEST(RuntimeUnit, ResultsThatCannotBeWrittenAreToldAndTheExitCodeIsKept) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    void (*make)(const std::string& file);
+    int error;
+  } places[] = {
+      {"a directory", [](const std::string& file) { fs::create_directory(file); }, EISDIR},
+      {"a full device", [](const std::string& file) { fs::create_symlink("/dev/full", file); }, ENOSPC},
+  };
+  const struct {
+    const char* fixture;
+    const char* program;
+    int exitCode;
+    size_t dumps;
+  } programs[] = {{"halt", "Stop", 3, 1}, {"calls", "Calls", 0, 5}};
+  for (const auto& p : programs) {
+    const RuntimeProgram program(p.fixture, p.program);
+    for (const auto& place : places) {
+      fs::remove_all(program.ResultsFile());
+      place.make(program.ResultsFile());
+      const TRunResult run = program.RunUnchecked();
+      EXPECT_EQ(run.exitCode, p.exitCode) << p.program << ", " << place.what << "\n" << run.output;
+      const std::string message = "Quorvex for Delphi: the profile results could not be written to results.txt: " +
+                                  std::string(std::strerror(place.error)) + "\n";
+      size_t told = 0;
+      for (size_t at = 0; (at = run.output.find(message, at)) != std::string::npos; at += message.size()) ++told;
+      EXPECT_EQ(told, p.dumps) << p.program << ", " << place.what << "\n" << run.output;
+    }
+  }
 }
 
 TEST(RuntimeUnit, CheckSwitchStopsAtAnUnbalancedExit) {
