@@ -1,7 +1,5 @@
 // quorvex-prepare: prepares a Delphi project for profiling as the wizard does, without a window.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -72,22 +70,34 @@ std::string ProjectProblem(const TBatchOptions& options, const std::string& proj
   return "the project file " + ExpandFileName(project) + " does not exist; give the path of the project's .dpr file";
 }
 
-/// Why the destination file cannot be created: which directory is missing or not writable.
-std::string DestinationProblem(const std::string& fileName) {
-  const std::string path = ExpandFileName(fileName);
+/// Why the results cannot go to the destination file, and what to do about it.
+std::string DestinationProblem(const TDestinationCheck& check) {
+  const std::string& path = check.File;
   const std::string dir = ExcludeTrailingSeparator(ExtractFilePath(path));
-  std::string reason;
-  if (!ExtractFileDrive(fileName).empty())
-    reason = "a drive path names no file here; give a path such as " + ExpandFileName("results.txt");
-  else if (DirectoryExistsAt(path))
-    reason = "it is a directory; give a file name in it, such as " + IncludeTrailingSeparator(path) + "results.txt";
-  else if (!DirectoryExistsAt(dir))
-    reason = "the directory " + dir + " does not exist; create it or give another destination with --output";
-  else if (access(NativePath(dir).c_str(), W_OK) != 0)
-    reason = "the directory " + dir + " is not writable; give another destination with --output";
-  else
-    reason = std::strerror(errno);
-  return "cannot create the destination file " + path + ": " + reason;
+  const std::string another = "give another destination with --output";
+  switch (check.Fault) {
+    case TDestinationFault::kDrivePath:
+      return "cannot create the destination file " + path + ": a drive path names no file here; give a path such as " +
+             ExpandFileName("results.txt");
+    case TDestinationFault::kDirectory:
+      return "cannot create the destination file " + path + ": it is a directory; give a file name in it, such as " +
+             IncludeTrailingSeparator(path) + "results.txt";
+    case TDestinationFault::kNoDirectory:
+      if (!check.Blocker.empty())
+        return "cannot create the destination file " + path + ": " + check.Blocker + " is a file, not a directory; " +
+               another;
+      return "cannot create the destination file " + path + ": the directory " + dir +
+             " does not exist; create it or " + another;
+    case TDestinationFault::kDirectoryNotWritable:
+      return "cannot create the destination file " + path + " in " + dir + ": " + std::strerror(check.Errno) +
+             "; make the directory writable or " + another;
+    case TDestinationFault::kNotWritable:
+      return "cannot write to the destination file " + path + ": " + std::strerror(check.Errno) +
+             "; make it writable or " + another;
+    case TDestinationFault::kNone:
+      break;
+  }
+  return {};
 }
 
 /// What Next on steps 1 and 2 checks before the preparation may start; a run that only
@@ -108,9 +118,12 @@ bool ChoicesAccepted(TPreparation& preparation, BatchHost& host, const TBatchOpt
     host.Notice(problem);
     return false;
   }
-  if (needsDestination && !CreateDestinationFile(choices.m_cboOutputFile.text)) {
-    preparation.WriteWorkLog(InvalidDestinationMessage(choices.m_cboOutputFile.text));
-    host.Notice(DestinationProblem(choices.m_cboOutputFile.text));
+  if (!needsDestination) return true;
+  if (const TDestinationCheck check = CheckDestinationFile(choices.m_cboOutputFile.text);
+      check.Fault != TDestinationFault::kNone) {
+    int flags = 0;
+    preparation.WriteWorkLog(DestinationFaultMessage(check, flags));
+    host.Notice(DestinationProblem(check));
     return false;
   }
   return true;
@@ -252,7 +265,7 @@ int Run(int argc, char** argv) {
     // The preparation only logs a support file it leaves out; a script should hear of it.
     const std::string projectDir = ExtractFilePath(ExpandFileName(choices.m_cboProjectName.text));
     for (const std::string& file : choices.m_rsgSupportFiles)
-      if (!IsBlank(file) && !SupportFileInProject(file, projectDir))
+      if (!IsBlank(file) && !SupportFileInProject(RememberedPath(file), projectDir))
         host.Notice("warning: the support file " + file + " lies outside the project directory " + projectDir +
                     " and is not copied");
     try {

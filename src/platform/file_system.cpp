@@ -317,6 +317,20 @@ bool SetReadOnly(std::string_view path) {
   return ::chmod(resolved.c_str(), st.st_mode & 07777 & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+int ProbeAppend(std::string_view path) {
+  const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+int CreateEmptyFile(std::string_view path) {
+  const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
 bool CreateDirectoryAt(std::string_view path) {
   const std::string target = TargetPath(ExcludeTrailingSeparator(path));
   if (target.empty() || ::mkdir(target.c_str(), 0777) != 0) return false;

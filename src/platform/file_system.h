@@ -78,6 +78,12 @@ bool SetArchiveOnly(std::string_view path);
 /// Makes the file read-only (used by tests and by nothing else).
 bool SetReadOnly(std::string_view path);
 bool CreateDirectoryAt(std::string_view path);
+/// Opens the existing file at exactly this path for appending and closes it again: nothing is
+/// cut, and a FIFO without a reader fails at once. 0 on success, else the system's error number.
+int ProbeAppend(std::string_view path);
+/// Creates an empty file at exactly this path, never replacing anything (EEXIST when something
+/// is there). 0 on success, else the system's error number.
+int CreateEmptyFile(std::string_view path);
 /// Removes an empty directory, or a symbolic link as an entry. Returns success.
 bool RemoveDirectoryAt(std::string_view path);
 /// True for a symbolic link (which is never followed when emptying a tree).

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -154,6 +155,20 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     lines->insert(lines->begin() + at + 1, TIniLine{keyLine, "\r\n"});
   }
   return SaveLines(*lines, fileName);
+}
+
+std::vector<std::string> ReadIniSectionNames(std::string_view fileName) {
+  bool exists = false;
+  const auto lines = LoadLines(ProfileFilePath(fileName), exists);
+  std::vector<std::string> names;
+  if (!lines) return names;
+  for (const TIniLine& line : *lines) {
+    const auto name = SectionOf(line.text);
+    if (!name) continue;
+    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, *name); }))
+      names.push_back(*name);
+  }
+  return names;
 }
 
 bool EraseIniSection(std::string_view section, std::string_view fileName) {

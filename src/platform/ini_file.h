@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -24,6 +25,8 @@ long long ReadPrivateProfileInt(std::string_view section, std::string_view key, 
 /// success; a section, key or value holding CR or LF is refused, as it would add lines.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName);
+/// The name of every section, in the order of the file, each once (the first spelling).
+std::vector<std::string> ReadIniSectionNames(std::string_view fileName);
 /// Removes the section's header and its keys. Returns success.
 bool EraseIniSection(std::string_view section, std::string_view fileName);
 /// Where a bare file name lives: the Windows directory joined with it; other paths unchanged.

@@ -4,14 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "instrument/header.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "shell/wizard_host.h"
 
 namespace qv {
 
@@ -47,6 +49,13 @@ void WriteNumberedList(const TEnvironment& env, const std::string& section, cons
   env.WriteString(section, NumberedKey(key, values.size()), "");
 }
 
+/// A section of the program's own, never a project's.
+bool IsFixedSection(const std::string& name) {
+  for (const char* fixed : {keys::kExec, keys::kDefaults, keys::kInstall, keys::kProjects, keys::kOutput, keys::kCompile})
+    if (SameText(name, fixed)) return true;
+  return false;
+}
+
 }  // namespace
 
 void LoadRecentList(const TEnvironment& env, const std::string& section, TComboChoice& combo,
@@ -65,7 +74,11 @@ void LoadRecentList(const TEnvironment& env, const std::string& section, TComboC
 
 void AddToRecentList(const TEnvironment& env, const std::string& section, TComboChoice& combo) {
   const std::string text = combo.text;
-  std::erase_if(combo.items, [&](const std::string& item) { return SameText(item, text); });
+  // An entry written relative names the same file when it leads there from here.
+  const std::string full = RememberedPath(text);
+  std::erase_if(combo.items, [&](const std::string& item) {
+    return SameText(item, text) || (!full.empty() && SameText(RememberedPath(item), full));
+  });
   combo.items.insert(combo.items.begin(), text);
   combo.text = text;
   EraseIniSection(section, env.GetFileName());
@@ -74,7 +87,7 @@ void AddToRecentList(const TEnvironment& env, const std::string& section, TCombo
 }
 
 void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
-  const std::string section = Trim(choices.m_cboProjectName.text);
+  const std::string section = ProjectSection(env, choices.m_cboProjectName.text);
   choices.m_cboProjectType = ItemIndex(env, section, keys::kProjectType, 1, std::size(kProjectTypes));
   choices.m_cboSortMode = ItemIndex(env, section, keys::kSortMode, 0, std::size(kSortModes));
   choices.m_cbIncludeUncalledFuncs = env.ReadInteger(section, keys::kUncalledFuncs, 0) != 0;
@@ -126,15 +139,17 @@ std::string FindProjectSection(const TEnvironment& env, const std::string& proje
 
 void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices) {
   if (choices.m_cboProjectName.items.empty()) return;
-  const std::string section = Trim(choices.m_cboProjectName.items.front());
+  const std::string section = RememberedPath(choices.m_cboProjectName.items.front());
   env.WriteString(section, keys::kProjectType, IntToStr(choices.m_cboProjectType));
   env.WriteString(section, keys::kSortMode, IntToStr(choices.m_cboSortMode));
   env.WriteString(section, keys::kUncalledFuncs, Flag(choices.m_cbIncludeUncalledFuncs));
   env.WriteString(section, keys::kAppendToFile, Flag(choices.m_rbAppendToFile));
   env.WriteString(section, keys::kOverwriteFile, Flag(choices.m_rbOverwriteFile));
   env.WriteString(section, keys::kShowBreakdown, Flag(choices.m_cbShowBreakdown));
-  env.WritePath(section, keys::kOutputFile, choices.m_cboOutputFile.text);
-  WriteNumberedList(env, section, keys::kSupportFile, choices.m_rsgSupportFiles);
+  env.WritePath(section, keys::kOutputFile, RememberedPath(choices.m_cboOutputFile.text));
+  StringList supportFiles;
+  for (const std::string& file : choices.m_rsgSupportFiles) supportFiles.push_back(RememberedPath(file));
+  WriteNumberedList(env, section, keys::kSupportFile, supportFiles);
   // A project that never had rules keeps its section as it was.
   if (!choices.m_profileRules.empty() || !ReadNumberedList(env, section, keys::kProfileRule).empty())
     SaveProfileRules(env, section, choices.m_profileRules);
@@ -167,13 +182,82 @@ std::string LineBreakInNameMessage(const std::string& name) {
 
 std::string InvalidDestinationMessage(const std::string& fileName) { return fileName + " is not a valid file name."; }
 
-bool CreateDestinationFile(const std::string& fileName) {
-  if (FileExistsAt(fileName)) return true;
-  if (fileName.empty() || !ExtractFileDrive(fileName).empty()) return false;
-  std::FILE* file = std::fopen(NativePath(fileName).c_str(), "wx");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+std::string RememberedPath(const std::string& path) {
+  const std::string trimmed = Trim(path);
+  if (trimmed.empty() || !ExtractFileDrive(trimmed).empty()) return trimmed;
+  return ExpandFileName(trimmed);
+}
+
+std::string ProjectSection(const TEnvironment& env, const std::string& projectText) {
+  const std::string full = RememberedPath(projectText);
+  if (full.empty()) return full;
+  std::string legacy;
+  for (const std::string& name : ReadIniSectionNames(env.GetFileName())) {
+    if (SameText(name, full)) return full;
+    if (legacy.empty() && !IsRootedPath(name) && !IsFixedSection(name) && SameText(ExpandFileName(name), full))
+      legacy = name;
+  }
+  return legacy.empty() ? full : legacy;
+}
+
+std::string DestinationFilePath(const std::string& text) {
+  std::string name = Trim(text);
+  if (Pos(".", name) == 0 && !EndsWithSeparator(name)) name += ".txt";
+  return RememberedPath(name);
+}
+
+TDestinationCheck CheckDestinationFile(const std::string& text) {
+  TDestinationCheck check;
+  check.File = DestinationFilePath(text);
+  auto fault = [&check](TDestinationFault f, int error = 0) {
+    check.Fault = f;
+    check.Errno = error;
+    return check;
+  };
+  if (check.File.empty()) {
+    check.File = CurrentDirectory();
+    return fault(TDestinationFault::kDirectory);
+  }
+  if (!ExtractFileDrive(check.File).empty()) return fault(TDestinationFault::kDrivePath);
+  // Exactly the name the run-time will open; a name found only ignoring case is another file.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int error = ProbeAppend(check.File);
+    if (error == 0) return check;
+    if (error == EISDIR) return fault(TDestinationFault::kDirectory);
+    if (error != ENOENT && error != ENOTDIR) return fault(TDestinationFault::kNotWritable, error);
+    if (EndsWithSeparator(check.File)) return fault(TDestinationFault::kDirectory);
+    error = CreateEmptyFile(check.File);
+    if (error == 0) return check;
+    if (error == EEXIST) continue;  // it appeared meanwhile: append to it as to any other
+    if (error == ENOENT || error == ENOTDIR) {
+      // The nearest existing ancestor: a file there is what stands in the way.
+      for (std::string dir = ExcludeTrailingSeparator(ExtractFilePath(check.File)); !dir.empty();
+           dir = ExcludeTrailingSeparator(ExtractFilePath(dir))) {
+        if (!PathExistsAt(dir)) continue;
+        if (!DirectoryExistsAt(dir)) check.Blocker = dir;
+        break;
+      }
+      return fault(TDestinationFault::kNoDirectory, error);
+    }
+    return fault(TDestinationFault::kDirectoryNotWritable, error);
+  }
+  return fault(TDestinationFault::kNotWritable, ENOENT);
+}
+
+std::string DestinationFaultMessage(const TDestinationCheck& check, int& flags) {
+  const std::string dir = ExcludeTrailingSeparator(ExtractFilePath(check.File));
+  flags = kMbIconWarning;
+  switch (check.Fault) {
+    case TDestinationFault::kNotWritable:
+      return "The destination file " + check.File + " cannot be written: " + std::strerror(check.Errno) +
+             ".  Please make it writable or choose another destination file.";
+    case TDestinationFault::kDirectoryNotWritable:
+      return "The destination file " + check.File + " cannot be created in " + dir + ": " +
+             std::strerror(check.Errno) + ".  Please make the directory writable or choose another destination file.";
+    default:
+      flags = kMbIconInformation;
+      return InvalidDestinationMessage(check.File);
+  }
 }
 
 }  // namespace qv

@@ -70,9 +70,41 @@ inline constexpr const char* kProfileFailedMessage =
     "Refer to the Technical Support section of the help file for more information.  ";
 /// Step 2's Next: the destination cannot be created (flags 64).
 std::string InvalidDestinationMessage(const std::string& fileName);
-/// Step 2's Next: true when the destination exists or has just been created empty. Never
-/// replaces a file that appears meanwhile; a drive path names no file here.
-bool CreateDestinationFile(const std::string& fileName);
+
+/// A project, destination or support-file path as it is remembered and looked up: trimmed and
+/// in full, so that the same file is the same entry from any directory. Blank text stays
+/// empty; a drive path, which names no file here, stays as written.
+std::string RememberedPath(const std::string& path);
+/// The settings section of the project that the text names: its full path. While no section
+/// has that name, one filed under a relative name is read when that name leads from the
+/// current directory to the same file; which directory any other was written from is not
+/// known, so it is left as it is.
+std::string ProjectSection(const TEnvironment& env, const std::string& projectText);
+/// The file the results are written to, in full: ".txt" added to a destination without a
+/// dot. A name that ends in a separator names a directory and gets nothing added.
+std::string DestinationFilePath(const std::string& text);
+
+/// Why the results could not be written to a destination.
+enum class TDestinationFault {
+  kNone,
+  kDrivePath,             ///< names no file here
+  kDirectory,             ///< a directory stands at the name
+  kNoDirectory,           ///< its directory does not exist, or a file stands in its place
+  kDirectoryNotWritable,  ///< a new file cannot be created in its directory
+  kNotWritable,           ///< the existing file cannot be opened for appending
+};
+struct TDestinationCheck {
+  std::string File;     ///< the name the results go to, in full (DestinationFilePath)
+  TDestinationFault Fault = TDestinationFault::kNone;
+  std::string Blocker;  ///< kNoDirectory: the file that stands where a directory must be, if any
+  int Errno = 0;        ///< the system's reason for kDirectoryNotWritable and kNotWritable
+};
+/// Step 2's Next: whether the results can go to the destination. An existing file is opened
+/// for appending, which cuts nothing; a missing one is created empty. A file that appears
+/// meanwhile is never replaced.
+TDestinationCheck CheckDestinationFile(const std::string& text);
+/// The wizard's words for a fault of CheckDestinationFile, and the flags of its message box.
+std::string DestinationFaultMessage(const TDestinationCheck& check, int& flags);
 
 /// Steps 1 and 2: a project or destination whose full path holds a line break could not be
 /// remembered, nor named in a generated source; the message that refuses it, else empty.

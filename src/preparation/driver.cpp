@@ -132,9 +132,11 @@ void TPreparation::PrepareProjectStages() {
   WriteWorkLog(version.logLine);
   for (const TProfileRule& rule : m_choices.m_profileRules) WriteWorkLog("Profile rule: " + RuleText(rule));
 
-  // 2-4. The destination's extension, the recent lists, the project directory.
-  std::string& outputText = m_choices.m_cboOutputFile.text;
-  if (Pos(".", outputText) == 0) outputText += ".txt";
+  // 2-4. The destination's extension, the recent lists, the project directory. Every path
+  // is taken in full from here on, so that it is remembered as the same file from anywhere.
+  m_choices.m_cboOutputFile.text = DestinationFilePath(m_choices.m_cboOutputFile.text);
+  m_choices.m_cboProjectName.text = RememberedPath(m_choices.m_cboProjectName.text);
+  for (std::string& file : m_choices.m_rsgSupportFiles) file = RememberedPath(file);
   AddToRecentList(m_environment, keys::kProjects, m_choices.m_cboProjectName);
   AddToRecentList(m_environment, keys::kOutput, m_choices.m_cboOutputFile);
   if (const std::string error = m_environment.TakeWriteError(); !error.empty()) return fail(error);

@@ -618,8 +618,11 @@ void TProfilerWizard::m_cmdForwardClick() {
       if (const std::string message = LineBreakInNameMessage(OutputText()); !message.empty()) {
         m_prep.ShowUserMessage(message, kMessageCaption, kMbIconWarning);
         FocusControl(m_cboOutputFile);
-      } else if (!CreateDestinationFile(OutputText())) {
-        m_prep.ShowUserMessage(InvalidDestinationMessage(OutputText()), kMessageCaption, kMbIconInformation);
+      } else if (const TDestinationCheck check = CheckDestinationFile(OutputText());
+                 check.Fault != TDestinationFault::kNone) {
+        int flags = 0;
+        const std::string message = DestinationFaultMessage(check, flags);
+        m_prep.ShowUserMessage(message, kMessageCaption, flags);
         FocusControl(m_cboOutputFile);
       } else {
         ShowNextPage();

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "platform/strings.h"
 #include "support/fpc.h"
 #include "support/temp_dir.h"
+#include "support/unwritable.h"
 
 namespace qv {
 namespace {
@@ -29,6 +32,7 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 using test::TreeSnapshot;
+using test::Unwritable;
 using test::WriteFile;
 namespace fs = std::filesystem;
 
@@ -81,6 +85,8 @@ class BatchRunner : public ::testing::Test {
   std::string Settings(const std::string& section, const std::string& key) const {
     return ReadPrivateProfileString(section, key, "<none>", m_home / "config/Quorvex.Ini");
   }
+  /// The fixture's project in full, which names its settings section.
+  std::string Project() const { return m_user / "proj/Project1.dpr"; }
   /// The line of a successful run of the fixture's project.
   std::string Summary(const std::string& results) const {
     return "Quorvex for Delphi: prepared 3 units and 5 routines of " + m_user / "proj/Project1.dpr in " +
@@ -146,10 +152,19 @@ TEST_F(BatchRunner, ChecksOfTheFirstStepsStopBeforeThePreparation) {
        "Quorvex for Delphi: cannot create the destination file " + m_user / "no/such/dir/results.txt" +
            ": the directory " + m_user / "no/such/dir" + " does not exist; create it or give another destination "
            "with --output\n"},
-      {{"--output", m_user / "proj/data", "Project1"},
-       "Quorvex for Delphi: cannot create the destination file " + m_user / "proj/data" +
+      {{"--output", m_user / "proj/data/", "Project1"},
+       "Quorvex for Delphi: cannot create the destination file " + m_user / "proj/data/" +
            ": it is a directory; give a file name in it, such as " + m_user / "proj/data/results.txt\n"},
+      // The name the results will go to is checked, with ".txt" added, not the name given.
+      {{"--output", m_user / "proj/res", "Project1"},
+       "Quorvex for Delphi: cannot create the destination file " + m_user / "proj/res.txt" +
+           ": it is a directory; give a file name in it, such as " + m_user / "proj/res.txt/results.txt\n"},
+      {{"--output", "Project1.dpr/o.txt", "Project1"},
+       "Quorvex for Delphi: cannot create the destination file " + m_user / "proj/Project1.dpr/o.txt" + ": " +
+           m_user / "proj/Project1.dpr is a file, not a directory; give another destination with --output\n"},
   };
+  WriteFile(m_user / "proj/res", "");
+  fs::create_directories(m_user / "proj/res.txt");
   for (const auto& c : cases) {
     const auto result = Run(c.args);
     EXPECT_EQ(result.exitCode, 1);
@@ -158,7 +173,37 @@ TEST_F(BatchRunner, ChecksOfTheFirstStepsStopBeforeThePreparation) {
   EXPECT_FALSE(fs::exists(m_program / "QVTemp"));
   // The wizard would have closed: the program directory is recorded, no project's choices.
   EXPECT_EQ(Settings("Install", "RootDir"), m_program.Path());
-  EXPECT_EQ(Settings("Project1.dpr", "SortMode"), "<none>");
+  EXPECT_EQ(Settings(Project(), "SortMode"), "<none>");
+  EXPECT_EQ(ReadFile(m_user / "proj/res"), "");
+}
+
+TEST_F(BatchRunner, ADestinationThatCannotBeWrittenIsRefusedBeforeAnythingIsPrepared) {
+  const std::string bin = m_program / "delphi/BIN/";
+  WriteFile(m_user / "kept.txt", "results of an earlier run\r\n");
+  fs::create_directories(m_user / "ro");
+  WriteFile(m_user / "ro/res", "not the results\r\n");
+  const Unwritable file(m_user / "kept.txt"), dir(m_user / "ro");
+  if (!file.Ok() || !dir.Ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+  // Root is kept out by the immutable flag, which the system words differently.
+  const std::string reason = std::strerror(geteuid() == 0 ? EPERM : EACCES);
+  const struct {
+    std::string output;
+    std::string message;
+  } cases[] = {
+      {m_user / "kept.txt", "cannot write to the destination file " + m_user / "kept.txt" + ": " + reason +
+                                "; make it writable or give another destination with --output"},
+      {m_user / "ro/res", "cannot create the destination file " + m_user / "ro/res.txt in " + m_user / "ro: " +
+                              reason + "; make the directory writable or give another destination with --output"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Run({"--delphi-bin", bin, "--output", c.output, "Project1"});
+    EXPECT_EQ(result.exitCode, 1) << c.output;
+    EXPECT_EQ(result.output, "Quorvex for Delphi: " + c.message + "\n");
+  }
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp"));
+  EXPECT_EQ(ReadFile(m_user / "kept.txt"), "results of an earlier run\r\n");
+  EXPECT_FALSE(fs::exists(m_user / "ro/res.txt"));
+  EXPECT_EQ(Settings(Project(), "OutputFile"), "<none>");
 }
 
 TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
@@ -169,8 +214,9 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   // The question is answered by --delphi-bin and not printed, and the directory remembered.
   EXPECT_EQ(first.output, "Quorvex for Delphi: using the IDE in " + bin + "\n" + Summary("results.txt"));
   EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), bin);
-  EXPECT_TRUE(fs::exists(m_user / "proj/results"));  // created empty by the destination check
-  EXPECT_EQ(ReadFile(m_user / "proj/results"), "");
+  // The destination check creates the file the results will go to, empty.
+  EXPECT_EQ(ReadFile(m_user / "proj/results.txt"), "");
+  EXPECT_FALSE(fs::exists(m_user / "proj/results"));
   EXPECT_EQ(Workspace("data/img/logo.bmp"), ReadFile(m_user / "proj/data/img/logo.bmp"));
   EXPECT_NE(Workspace("Project1.dpr").find("       " + m_user / "proj/results.txt"), std::string::npos);
   EXPECT_NE(Workspace("QVFNLST.pas").find("Profiler.bCallerTreeProfile := True;"), std::string::npos);
@@ -180,8 +226,9 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   EXPECT_EQ(log[3], "-2 --output results --sort 3 --breakdown --overwrite --support data/img/logo.bmp --delphi-bin " +
                         bin + " Project1.pas ");
   EXPECT_TRUE(StartsWith(log[log.size() - 2], "*** Quorvex - End Run at ")) << log[log.size() - 2];
-  EXPECT_EQ(Settings("Projects", "MRUFile1"), "Project1.dpr");
-  EXPECT_EQ(Settings("Output", "MRUFile1"), m_user / "proj/results.txt");  // in full
+  // Every path in full, so that the project is known by it from anywhere.
+  EXPECT_EQ(Settings("Projects", "MRUFile1"), Project());
+  EXPECT_EQ(Settings("Output", "MRUFile1"), m_user / "proj/results.txt");
   for (const auto& [key, value] : {std::pair<const char*, std::string>{"ProjectType", "1"},
                                    {"SortMode", "3"},
                                    {"ShowBreakdown", "1"},
@@ -190,7 +237,7 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
                                    {"UncalledFuncs", "0"},
                                    {"OutputFile", m_user / "proj/results.txt"},
                                    {"SupportFile0", m_user / "proj/data/img/logo.bmp"}})
-    EXPECT_EQ(Settings("Project1.dpr", key), value) << key;
+    EXPECT_EQ(Settings(Project(), key), value) << key;
 
   // The second run takes everything from the settings file, and asks nothing.
   const std::string dumpCall = "Profiler.DumpResults('" + m_user / "proj/results.txt', 3, False, True)";
@@ -201,6 +248,14 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   EXPECT_EQ(second.output, Summary("results.txt"));
   EXPECT_EQ(Run({"--quiet", "Project1"}).output, "");
   EXPECT_NE(Workspace("Project1.dpr").find(dumpCall), std::string::npos);
+  // From another directory, by another spelling of the same file, the same choices.
+  for (const std::string& name : {std::string("proj/Project1"), m_user / "proj/../proj/Project1.dpr"}) {
+    const auto elsewhere = test::RunProgram({m_program / "quorvex-prepare", "--quiet", name}, m_user.Path());
+    ASSERT_EQ(elsewhere.exitCode, 0) << name << "\n" << elsewhere.output;
+    EXPECT_NE(Workspace("Project1.dpr").find(dumpCall), std::string::npos) << name;
+  }
+  EXPECT_EQ(Settings("Projects", "MRUFile1"), Project());
+  EXPECT_EQ(Settings("Projects", "MRUFile2"), "<none>");
   EXPECT_EQ(Workspace("data/img/logo.bmp"), ReadFile(m_user / "proj/data/img/logo.bmp"));
 
   // The prepared copy compiles and runs as the user's program does.
@@ -288,7 +343,7 @@ TEST_F(BatchRunner, WithoutDelphiThePreparationFails) {
   // The work log keeps the wizard's words.
   EXPECT_NE(ReadFile(m_program / "WorkLog.txt").find("Unable to find Delphi 2.0 on this machine."), std::string::npos);
   EXPECT_EQ(Settings("Compile", "Delphi20BINDir"), "<none>");
-  EXPECT_EQ(Settings("Project1.dpr", "ProjectType"), "1");  // the preparation had started
+  EXPECT_EQ(Settings(Project(), "ProjectType"), "1");  // the preparation had started
 }
 
 TEST_F(BatchRunner, DelphiBinIsTakenBeforeTheStandInAndSaysWhenItHoldsNoIde) {
@@ -539,7 +594,7 @@ TEST_F(BatchRunner, AKilledRunLeavesTheOldSettingsFileOrTheNewOneNeverACutOne) {
     waitpid(pid, nullptr, 0);
     const std::string text = ReadFile(settings);
     ASSERT_NE(text.find("[Compile]\r\nDelphi20BINDir=" + bin + "\r\n"), std::string::npos) << delay << "\n" << text;
-    ASSERT_NE(text.find("[Project1.dpr]\r\n"), std::string::npos) << delay << "\n" << text;
+    ASSERT_NE(text.find("[" + Project() + "]\r\n"), std::string::npos) << delay << "\n" << text;
     ASSERT_TRUE(EndsWith(text, "\r\n")) << delay;
   }
 }

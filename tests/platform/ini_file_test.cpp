@@ -101,12 +101,14 @@ TEST(IniFile, EraseSectionRemovesHeaderAndKeysOnly) {
   TempDir dir;
   const std::string file = dir / "q.ini";
   WriteFile(file, "[Keep]\r\na=1\r\n[Projects]\r\nMRUFile1=x\r\nMRUFile2=y\r\n\r\n[Other]\r\nb=2\r\n[PROJECTS]\r\nMRUFile3=z\r\n");
+  EXPECT_EQ(ReadIniSectionNames(file), (std::vector<std::string>{"Keep", "Projects", "Other"}));
   ASSERT_TRUE(EraseIniSection("projects", file));
   EXPECT_EQ(ReadFile(file), "[Keep]\r\na=1\r\n[Other]\r\nb=2\r\n");
   EXPECT_TRUE(EraseIniSection("Absent", file));
   EXPECT_EQ(ReadFile(file), "[Keep]\r\na=1\r\n[Other]\r\nb=2\r\n");
   EXPECT_TRUE(EraseIniSection("Projects", dir / "none.ini"));
   EXPECT_FALSE(PathExistsAt(dir / "none.ini"));
+  EXPECT_TRUE(ReadIniSectionNames(dir / "none.ini").empty());
 }
 
 TEST(IniFile, BareNameLivesInTheWindowsDirectoryCreatedOnFirstWrite) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/paths.h"
 #include "support/temp_dir.h"
 
 namespace qv {
@@ -53,6 +54,12 @@ TEST(RecentList, AddPutsTheTextFirstDropsEveryCaseVariantAndKeepsFive) {
   EXPECT_EQ(ReadFile(ini),
             "[Output]\r\nMRUFile1=keep.txt\r\n"
             "[Projects]\r\nMRUFile1=P0\r\nMRUFile2=P1\r\nMRUFile3=P2\r\nMRUFile4=P3\r\nMRUFile5=P4\r\n");
+
+  // A full path replaces the entries that lead to the same file from here, however written.
+  const std::string full = CurrentDirectory() + "P2";
+  TComboChoice fullCombo{full, {"P1", "./P2", "sub/../P2", "/elsewhere/P2"}};
+  AddToRecentList(env, "Projects", fullCombo);
+  EXPECT_EQ(fullCombo.items, (StringList{full, "P1", "/elsewhere/P2"}));
 }
 
 class ProjectSettings : public ::testing::Test {
@@ -103,7 +110,9 @@ TEST_F(ProjectSettings, LoadsStoredChoicesOrTheDefaults) {
 }
 
 TEST_F(ProjectSettings, SavedUnderTheFirstRecentProjectOnlyOnceAPreparationStarted) {
-  WriteFile(m_ini, "[P.dpr]\r\nSupportFile0=1\r\nSupportFile1=2\r\nSupportFile2=3\r\nSupportFile3=4\r\n");
+  // A section an earlier version filed under the name as typed is left as it is.
+  const std::string legacy = "[P.dpr]\r\nSupportFile0=1\r\nSupportFile1=2\r\nSupportFile2=3\r\nSupportFile3=4\r\n";
+  WriteFile(m_ini, legacy);
   const TEnvironment env(m_ini);
   TWizardChoices choices;
   choices.m_cboProjectName = {"typed but not prepared", {" P.dpr ", "Other.dpr"}};
@@ -113,29 +122,56 @@ TEST_F(ProjectSettings, SavedUnderTheFirstRecentProjectOnlyOnceAPreparationStart
   choices.m_rbAppendToFile = false;
   choices.m_rbOverwriteFile = true;
   choices.m_cboOutputFile.text = "results.txt";
-  choices.m_rsgSupportFiles = {"/p/a.bmp", "/p/b.ini"};
+  choices.m_rsgSupportFiles = {"/p/a.bmp", "sub/../b.ini"};
 
   SaveSettings(env, choices, "/opt/quorvex", false);
-  const std::string notStarted =
-      "[P.dpr]\r\nSupportFile0=1\r\nSupportFile1=2\r\nSupportFile2=3\r\nSupportFile3=4\r\n"
-      "[Install]\r\nRootDir=/opt/quorvex/\r\n";
+  const std::string notStarted = legacy + "[Install]\r\nRootDir=/opt/quorvex/\r\n";
   EXPECT_EQ(ReadFile(m_ini), notStarted);
 
+  // Every path is remembered in full, as the same file is named from anywhere.
+  const std::string here = CurrentDirectory();
   SaveSettings(env, choices, "/opt/quorvex/", true);
   EXPECT_EQ(ReadFile(m_ini),
-            "[P.dpr]\r\nSupportFile0=/p/a.bmp\r\nSupportFile1=/p/b.ini\r\nSupportFile2=\r\nSupportFile3=4\r\n"
-            "ProjectType=0\r\nSortMode=4\r\nUncalledFuncs=0\r\nAppendToFile=0\r\nOverwriteFile=1\r\n"
-            "ShowBreakdown=1\r\nOutputFile=results.txt\r\n"
-            "[Install]\r\nRootDir=/opt/quorvex/\r\n");
+            notStarted + "[" + here + "P.dpr]\r\nProjectType=0\r\nSortMode=4\r\nUncalledFuncs=0\r\n"
+                         "AppendToFile=0\r\nOverwriteFile=1\r\nShowBreakdown=1\r\nOutputFile=" + here +
+                "results.txt\r\nSupportFile0=/p/a.bmp\r\nSupportFile1=" + here + "b.ini\r\nSupportFile2=\r\n");
 
-  // Read back, the shrunk list ends at the empty key.
+  // Read back by the name as typed or in full, the full section wins over the old one.
+  for (const std::string& name : {std::string("P.dpr"), here + "P.dpr", here + "./sub/../P.dpr"}) {
+    TWizardChoices loaded;
+    loaded.m_cboProjectName.text = name;
+    LoadProjectSettings(env, loaded);
+    EXPECT_EQ(loaded.m_rsgSupportFiles, (StringList{"/p/a.bmp", here + "b.ini"})) << name;
+    EXPECT_EQ(loaded.m_cboSortMode, 4) << name;
+    EXPECT_TRUE(loaded.m_rbOverwriteFile) << name;
+    EXPECT_FALSE(loaded.m_rbAppendToFile) << name;
+  }
+}
+
+TEST_F(ProjectSettings, ASectionFiledUnderARelativeNameIsFoundFromWhereItLeads) {
+  const std::string here = CurrentDirectory();
+  WriteFile(m_ini, "[proj/Old.dpr]\r\nSortMode=2\r\n[Both.dpr]\r\nSortMode=1\r\n[" + here +
+                       "Both.dpr]\r\nSortMode=3\r\n[Projects]\r\nMRUFile1=x\r\n");
+  const TEnvironment env(m_ini);
+  const struct {
+    std::string typed;
+    std::string section;
+  } cases[] = {
+      {"proj/Old.dpr", "proj/Old.dpr"},
+      {" " + here + "proj/Old.dpr ", "proj/Old.dpr"},  // leads to the same file from here
+      {here + "other/../proj/old.DPR", "proj/Old.dpr"},  // sections match ignoring case
+      {"/elsewhere/proj/Old.dpr", "/elsewhere/proj/Old.dpr"},  // where it was written is not known
+      {"Both.dpr", here + "Both.dpr"},  // the full name wins
+      {"Projects", here + "Projects"},  // the program's own sections name no project
+      {"C:\\Proj\\P.dpr", "C:\\Proj\\P.dpr"},
+      {"  ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProjectSection(env, c.typed), c.section) << c.typed;
+
   TWizardChoices loaded;
-  loaded.m_cboProjectName.text = "P.dpr";
+  loaded.m_cboProjectName.text = here + "proj/Old.dpr";
   LoadProjectSettings(env, loaded);
-  EXPECT_EQ(loaded.m_rsgSupportFiles, choices.m_rsgSupportFiles);
-  EXPECT_EQ(loaded.m_cboSortMode, 4);
-  EXPECT_TRUE(loaded.m_rbOverwriteFile);
-  EXPECT_FALSE(loaded.m_rbAppendToFile);
+  EXPECT_EQ(loaded.m_cboSortMode, 2);
 }
 
 TEST_F(ProjectSettings, ProfileRulesAreKeptLikeTheSupportFiles) {

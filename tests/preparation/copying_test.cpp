@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +11,7 @@
 #include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
+#include "support/unwritable.h"
 
 namespace qv {
 namespace {
@@ -21,6 +19,7 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 using test::TreeSnapshot;
+using test::Unwritable;
 using test::WriteFile;
 namespace fs = std::filesystem;
 
@@ -30,41 +29,6 @@ const char* const kSupportReadOnlyMessage =
     "One or more support files are marked as read-only in the QVTemp directory or there is insufficent disk "
     "space to copy files.";
 const char* const kRequiredMessage = "Required files are missing.  Please re-run the Quorvex setup program.";
-
-/// A file that cannot be written, as a read-only file is for everyone but root; root is kept
-/// out with the immutable flag. Cleared again on destruction.
-class Unwritable {
- public:
-  explicit Unwritable(const std::string& path) : m_path(path) {
-    SetReadOnly(path);
-    if (geteuid() != 0) {
-      m_ok = true;
-      return;
-    }
-    const int fd = open(path.c_str(), O_RDONLY);
-    int flags = 0;
-    m_ok = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-    m_immutable = m_ok;
-    if (fd >= 0) close(fd);
-  }
-  ~Unwritable() {
-    if (!m_immutable) return;
-    const int fd = open(m_path.c_str(), O_RDONLY);
-    int flags = 0;
-    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags &= ~FS_IMMUTABLE_FL;
-      ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    if (fd >= 0) close(fd);
-  }
-  bool Ok() const { return m_ok; }
-
- private:
-  std::string m_path;
-  bool m_ok = false;
-  bool m_immutable = false;
-};
 
 bool OwnerWritable(const std::string& path) {
   struct stat st {};

@@ -15,7 +15,10 @@
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/file_system.h"
@@ -25,6 +28,7 @@
 #include "preparation/choices.h"
 #include "e2e/profiling_support.h"
 #include "support/fpc.h"
+#include "support/unwritable.h"
 #include "wizard/rich_string_grid.h"
 #include "wizard_fixture.h"
 
@@ -333,36 +337,44 @@ TEST_F(WizardTest, StepTwoCreatesAMissingDestinationEmptyAndRefusesAnImpossibleO
   auto wizard = MakeWizard();
   WalkTo(*wizard, kStep2, project, "");
 
+  // A name without a dot gets ".txt": that is the file checked, and created.
+  WriteFile(m_temp / "res", "");
+  std::filesystem::create_directories(m_temp / "res.txt");
+  const auto invalid = [](const std::string& file) { return file + " is not a valid file name."; };
   const struct {
     std::string destination;
-    bool accepted;
-    std::string contentAfter;  ///< of the destination, when accepted
+    std::string file;     ///< the one the results will go to
+    std::string message;  ///< empty when accepted
+    std::string contentAfter;  ///< of the file, when accepted
   } cases[] = {
-      {m_temp / "new.txt", true, ""},
-      {m_temp / "old.txt", true, "results of an earlier run\r\n"},
-      {m_temp / "no such directory/results.txt", false, ""},
-      {"C:\\Results\\results.txt", false, ""},
-      {m_temp.Path(), false, ""},  // a directory
+      {m_temp / "new.txt", m_temp / "new.txt", "", ""},
+      {m_temp / "old.txt", m_temp / "old.txt", "", "results of an earlier run\r\n"},
+      {m_temp / "fresh", m_temp / "fresh.txt", "", ""},
+      {m_temp / "no such directory/results.txt", "", invalid(m_temp / "no such directory/results.txt"), ""},
+      {"C:\\Results\\results.txt", "", invalid("C:\\Results\\results.txt"), ""},
+      {m_temp.Path(), "", invalid(m_temp.Path()), ""},  // a directory
+      {m_temp / "res", "", invalid(m_temp / "res.txt"), ""},
   };
   for (const auto& c : cases) {
     m_boxes.clear();
     ClearAndType(wizard->m_cboOutputFile, c.destination);
     Click(wizard->m_cmdForward);
-    if (c.accepted) {
+    if (c.message.empty()) {
       EXPECT_EQ(wizard->VisiblePage(), kStep3) << c.destination;
       EXPECT_TRUE(m_boxes.empty()) << c.destination;
-      EXPECT_TRUE(FileExistsAt(c.destination)) << c.destination;
-      EXPECT_EQ(ReadFile(c.destination), c.contentAfter) << c.destination;
+      EXPECT_TRUE(FileExistsAt(c.file)) << c.destination;
+      EXPECT_EQ(ReadFile(c.file), c.contentAfter) << c.destination;
       Click(wizard->m_cmdBack);
     } else {
       EXPECT_EQ(wizard->VisiblePage(), kStep2) << c.destination;
       ASSERT_EQ(m_boxes.size(), 1u) << c.destination;
-      EXPECT_EQ(m_boxes[0].text, c.destination + " is not a valid file name.");
+      EXPECT_EQ(m_boxes[0].text, c.message);
       EXPECT_EQ(m_boxes[0].flags, 64);
       EXPECT_TRUE(HasFocus(wizard->m_cboOutputFile));
-      EXPECT_FALSE(FileExistsAt(c.destination)) << c.destination;
     }
   }
+  EXPECT_FALSE(FileExistsAt(m_temp / "fresh"));
+  EXPECT_FALSE(FileExistsAt(m_temp / "no such directory/results.txt"));
 
   // A line break would add keys to the settings file: refused before anything is created.
   m_boxes.clear();
@@ -375,6 +387,35 @@ TEST_F(WizardTest, StepTwoCreatesAMissingDestinationEmptyAndRefusesAnImpossibleO
                                  "' holds a line break.  Please choose a file whose name and directory have none.");
   EXPECT_EQ(m_boxes[0].flags, 48);
   EXPECT_TRUE(HasFocus(wizard->m_cboOutputFile));
+
+  // A file or directory that cannot be written is refused, and what is there stays.
+  WriteFile(m_temp / "kept.txt", "results of an earlier run\r\n");
+  std::filesystem::create_directories(m_temp / "ro");
+  const Unwritable file(m_temp / "kept.txt"), dir(m_temp / "ro");
+  if (!file.Ok() || !dir.Ok()) GTEST_SKIP() << "cannot make a file unwritable here";
+  const std::string reason = std::strerror(geteuid() == 0 ? EPERM : EACCES);
+  const struct {
+    std::string destination;
+    std::string message;
+  } unwritable[] = {
+      {m_temp / "kept.txt", "The destination file " + m_temp / "kept.txt" + " cannot be written: " + reason +
+                                ".  Please make it writable or choose another destination file."},
+      {m_temp / "ro/res", "The destination file " + m_temp / "ro/res.txt" + " cannot be created in " +
+                              m_temp / "ro: " + reason +
+                              ".  Please make the directory writable or choose another destination file."},
+  };
+  for (const auto& c : unwritable) {
+    m_boxes.clear();
+    ClearAndType(wizard->m_cboOutputFile, c.destination);
+    Click(wizard->m_cmdForward);
+    EXPECT_EQ(wizard->VisiblePage(), kStep2) << c.destination;
+    ASSERT_EQ(m_boxes.size(), 1u) << c.destination;
+    EXPECT_EQ(m_boxes[0].text, c.message);
+    EXPECT_EQ(m_boxes[0].flags, 48);
+    EXPECT_TRUE(HasFocus(wizard->m_cboOutputFile));
+  }
+  EXPECT_EQ(ReadFile(m_temp / "kept.txt"), "results of an earlier run\r\n");
+  EXPECT_FALSE(FileExistsAt(m_temp / "ro/res.txt"));
 }
 
 TEST_F(WizardTest, BrowsingForTheProjectFillsTheFieldAndItsChoices) {
@@ -585,6 +626,16 @@ TEST_F(WizardTest, CommandLineProjectShowsItsOwnRememberedChoices) {
     EXPECT_TRUE(wizard->m_cbShowBreakdown->isChecked()) << label;
     ASSERT_EQ(wizard->m_rsgSupportFiles->RowCount(), 1) << label;
     EXPECT_EQ(wizard->m_rsgSupportFiles->Cell(0), m_temp / "data.txt") << label;
+  }
+  // Started inside a project's directory by its bare name: the choices filed under its full path.
+  {
+    const std::string before = CurrentDirectory();
+    ASSERT_EQ(chdir(ExtractFilePath(recent).c_str()), 0);
+    auto inside = MakeWizard({ExtractFileName(recent)});
+    ASSERT_EQ(chdir(before.c_str()), 0);
+    EXPECT_EQ(inside->m_cboSortMode->currentIndex(), 3);
+    EXPECT_EQ(Text(inside->m_cboOutputFile), m_temp / "recent-results.txt");
+    EXPECT_TRUE(inside->m_rbOverwriteFile->isChecked());
   }
   // A project never prepared shows the defaults, not the recent project's destination.
   auto wizard = MakeWizard({"New"});

@@ -36,11 +36,11 @@ try
 
 Report(Greeting);
 Report(IntToStr(Twice(21)));
-if ParamCount > 5 then begin Profiler.DumpResults('  @USER@/out/results.txt ', 2, True, False); Halt(3); end;
+if ParamCount > 5 then begin Profiler.DumpResults('@USER@/out/results.txt', 2, True, False); Halt(3); end;
 Report(Shout('done'));
 
 finally
 
-  Profiler.DumpResults('  @USER@/out/results.txt ', 2, True, False);
+  Profiler.DumpResults('@USER@/out/results.txt', 2, True, False);
 end;
 end.
