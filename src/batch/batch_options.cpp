@@ -65,7 +65,10 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
        }},
       // The run-time writes the file from the prepared program's directory: give it in full.
       {{{"--output"}, "FILE", "destination file of the profile results"},
-       [](O& o, const S& name, const S& v, S& e) { return SetPath(o.outputFile, name, v, "a file name", e); }},
+       // ".txt" is decided on the name as given: a dot in the working directory is no extension.
+       [](O& o, const S& name, const S& v, S& e) {
+         return SetPath(o.outputFile, name, IsBlank(v) ? v : WithResultsExtension(v), "a file name", e);
+       }},
       {{{"--append", "--overwrite"}, "", "append to the destination file, or overwrite it"},
        [](O& o, const S& name, const S&, S&) {
          o.overwrite = name == "--overwrite";

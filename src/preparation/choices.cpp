@@ -200,11 +200,13 @@ std::string ProjectSection(const TEnvironment& env, const std::string& projectTe
   return legacy.empty() ? full : legacy;
 }
 
-std::string DestinationFilePath(const std::string& text) {
+std::string WithResultsExtension(const std::string& text) {
   std::string name = Trim(text);
   if (Pos(".", name) == 0 && !EndsWithSeparator(name)) name += ".txt";
-  return RememberedPath(name);
+  return name;
 }
+
+std::string DestinationFilePath(const std::string& text) { return RememberedPath(WithResultsExtension(text)); }
 
 TDestinationCheck CheckDestinationFile(const std::string& text) {
   TDestinationCheck check;

@@ -83,6 +83,8 @@ std::string ProjectSection(const TEnvironment& env, const std::string& projectTe
 /// The file the results are written to, in full: ".txt" added to a destination without a
 /// dot. A name that ends in a separator names a directory and gets nothing added.
 std::string DestinationFilePath(const std::string& text);
+/// The destination as typed with ".txt" added where it has no dot, before it is expanded.
+std::string WithResultsExtension(const std::string& text);
 
 /// Why the results could not be written to a destination.
 enum class TDestinationFault {

@@ -257,6 +257,13 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   EXPECT_EQ(Settings("Projects", "MRUFile1"), Project());
   EXPECT_EQ(Settings("Projects", "MRUFile2"), "<none>");
   EXPECT_EQ(Workspace("data/img/logo.bmp"), ReadFile(m_user / "proj/data/img/logo.bmp"));
+  // ".txt" is added to the name as given, though the working directory's path holds a dot.
+  fs::create_directories(m_user / "run.d");
+  const auto dotted =
+      test::RunProgram({m_program / "quorvex-prepare", "--quiet", "--output", "res", "../proj/Project1"}, m_user / "run.d");
+  ASSERT_EQ(dotted.exitCode, 0) << dotted.output;
+  EXPECT_TRUE(fs::exists(m_user / "run.d/res.txt"));
+  EXPECT_FALSE(fs::exists(m_user / "run.d/res"));
 
   // The prepared copy compiles and runs as the user's program does.
   const std::string ws = m_program / "QVTemp/";
