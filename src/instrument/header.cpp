@@ -24,6 +24,18 @@ bool IsOperatorImplementation(const TLines& lines, int lineIndex, std::string_vi
   return StartsWith(normalizedLine, " operator ") && NormalizeLine(PrecedingLine(lines, lineIndex)) == " class ";
 }
 
+/// The text in front of a routine word ends where a type or a value is expected: after ":"
+/// or "=" (also ":="), or after "of" or "to" (array of procedure, reference to procedure).
+/// The word then begins a procedural type, or an anonymous routine, and no header.
+bool ExpectsTypeOrValue(std::string_view before) {
+  const std::string b = LowerCase(TrimRight(BlankCommentsAndStrings(before)));
+  if (b.empty()) return false;
+  if (b.back() == ':' || b.back() == '=') return true;
+  for (std::string_view word : {"of", "to"})
+    if (EndsWith(" " + b, " " + std::string(word))) return true;
+  return false;
+}
+
 TDescriptorPtr InitializationDescriptor(const std::string& fileName) {
   auto d = std::make_unique<TProcedureDescriptor>();
   d->Name = UnitStem(fileName) + ".initialization";
@@ -63,6 +75,15 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
   if (initialization || finalization) {
     d->Name = UnitStem(fileName) + (finalization ? ".finalization" : ".initialization");
   } else {
+    // A declaration whose type is procedural (var P: procedure = nil; TP = procedure;), also
+    // with the type on the line after the name, declares no routine.
+    const int kindAt = Pos(" " + kind + " ", nn);  // where the word stands in t
+    const int semicolon = LastPos(';', Copy(t, 1, kindAt - 1));
+    const std::string before = Copy(t, semicolon + 1, kindAt - semicolon - 1);
+    if (ExpectsTypeOrValue(IsBlank(before) ? PrecedingLine(*lines, lineIndex) : before)) return nullptr;
+    // What stands before the routine word on its line is the end of another declaration or
+    // statement (uses A; procedure B; or end; procedure B;): the header begins after its ";".
+    if (semicolon > 0 && !IsBlank(before)) return nullptr;
     bool gathered = false;
     while (n.find(')') == std::string::npos && n.find(';') == std::string::npos && lineIndex < count - 1) {
       ++lineIndex;
@@ -73,11 +94,6 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
     }
     const std::string word = " " + kind + " ";
     const int start = (gathered ? FindInNormalizedLine(word, n) : Pos(word, nn)) + Length(kind);
-    // What stands before the routine word on its line is the end of another declaration or
-    // statement (uses A; procedure B; or end; procedure B;): the header begins after its ";".
-    const int kindAt = start - Length(kind);
-    const int semicolon = LastPos(';', Copy(t, 1, kindAt - 1));
-    if (semicolon > 0 && !IsBlank(Copy(t, semicolon + 1, kindAt - semicolon - 1))) return nullptr;
     const int end = FirstPosition(FirstPosition(PosFrom(";", t, start), PosFrom("(", t, start)), PosFrom(":", t, start));
     if (end > start) d->Name = Trim(Copy(t, start, end - start));
   }

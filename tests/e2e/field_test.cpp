@@ -163,6 +163,10 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "apptype_uses", .project = "Clock.dpr", .hits = {{"Show", 1}}},
     // The main block's last line holds the then branch of the line before.
     {.dir = "epilogue_then", .project = "Guard.dpr", .hits = {{"Check", 1}}},
+    // Variables and typed constants of procedural types are no routine headers.
+    {.dir = "procedural_vars",
+     .project = "Steps.dpr",
+     .hits = {{"Count", 4}, {"Larger", 1}, {"Reset", 1}, {"Run", 1}, {"Shout", 1}}},
     // Known limits: what the rules do to these programs on purpose.
     {.dir = "tab_in_string",
      .project = "Columns.dpr",

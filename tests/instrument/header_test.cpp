@@ -50,8 +50,21 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
       {{"ProcedureList.Add(x);"}, "", ""},
       {{"{$R-} procedure Foo;"}, "", ""},
       {{"end;"}, "", ""},
-      // Only the exact lower-case text is a procedural type's "of object".
-      {{"TProc = procedure Of Object;"}, "procedure", "Of Object"},
+      // Procedural types in declarations, and anonymous routines, are no headers.
+      {{"var OnStep: procedure(N: Integer) = nil;"}, "", ""},
+      {{"Fallback: procedure = nil;"}, "", ""},
+      {{"const P1: procedure; stdcall = nil;"}, "", ""},
+      {{"Pick: function(A, B: Integer): Integer = nil;"}, "", ""},
+      {{"Table: array[0..1] of procedure = (nil, nil);"}, "", ""},
+      {{"TProc = procedure Of Object;"}, "", ""},
+      {{"TProc = procedure stdcall;"}, "", ""},
+      {{"TFunc = reference to function(X: Integer): Integer;"}, "", ""},
+      {{"TPlain = Procedure(A,", "B: Integer);"}, "", ""},
+      {{"F := function(X: Integer): Integer"}, "", ""},
+      {{"Count: Integer; Tick: procedure = nil;"}, "", ""},
+      // The ":" and "=" that stand inside a string or a comment in front count for nothing.
+      {{"procedure Colon; { := }"}, "procedure", "Colon"},
+      {{"generic function Max<T>(A, B: T): T;"}, "function", "Max<T>"},
   };
   for (const Row& row : rows) {
     int lineIndex = 0;
@@ -94,6 +107,31 @@ TEST(Header, RecognisesARecordOperatorAfterClass) {
     ASSERT_NE(d, nullptr) << row.lines.back();
     EXPECT_EQ(d->Name, row.name);
     EXPECT_EQ(d->Kind, "operator");
+  }
+}
+
+TEST(Header, TakesATypeOnTheLineAfterItsNameForNoHeader) {
+  struct Row {
+    StringList lines;
+    std::string name;  ///< of the header on the last line; empty: no header
+  };
+  const std::vector<Row> rows{
+      {{"TCallback =", "procedure(X: Integer);"}, ""},
+      {{"Handler:", "", "function: Integer;"}, ""},
+      {{"OnDone :=", "procedure"}, ""},
+      {{"x := 1;", "procedure A;"}, "A"},
+      {{"class", "procedure TFoo.Bar;"}, "TFoo.Bar"},
+      {{"end", ";", "function Next: Integer;"}, "Next"},
+  };
+  for (const Row& row : rows) {
+    int lineIndex = static_cast<int>(row.lines.size()) - 1;
+    const TDescriptorPtr d = RecogniseRoutineHeader("Unit1.pas", &row.lines, lineIndex);
+    if (row.name.empty()) {
+      EXPECT_EQ(d, nullptr) << row.lines.front();
+      continue;
+    }
+    ASSERT_NE(d, nullptr) << row.lines.front();
+    EXPECT_EQ(d->Name, row.name);
   }
 }
 
