@@ -87,6 +87,7 @@ class TInstrumentPass {
   std::deque<THistoryEntry> m_history;
   int m_iDepth = 0;
   bool m_bBlockProbed = false;  ///< the open depth-0 block got an entry probe
+  const TProcedureDescriptor* m_pProbed = nullptr;  ///< whose number that probe carries
 };
 
 /// What stands for the lines left out of a long history.
@@ -175,9 +176,14 @@ void TInstrumentPass::OpenBlock(int& i, bool holdsBegin) {
   TProcedureDescriptor* t = Top();
   // Only a begin block is wrapped: probes around a try or case statement at the top of an
   // initialization section would not compile (and such a block is no routine body).
-  if (m_iDepth == 0) m_bBlockProbed = false;
-  if (m_iDepth == 0 && holdsBegin && EmitConditionHolds(t)) {
+  if (m_iDepth == 0) {
+    m_bBlockProbed = false;
+    m_pProbed = nullptr;
+  }
+  // A routine that was never numbered has no number to put in a probe.
+  if (m_iDepth == 0 && holdsBegin && EmitConditionHolds(t) && (t == nullptr || t->Number >= 0)) {
     m_bBlockProbed = true;
+    m_pProbed = t;
     int count = m_lines.Count();
     TDescriptorPtr r = m_onOpenBlock(m_settings, t, m_fileName, m_lines, i);
     int k = m_lines.Count() - count;
@@ -187,6 +193,7 @@ void TInstrumentPass::OpenBlock(int& i, bool holdsBegin) {
       TProcedureDescriptor* adopted = r.get();
       m_stack.push_back(std::move(r));
       const bool numbered = Number(*adopted);
+      m_pProbed = adopted;
       for (int j = 0; j < k; ++j) m_lines.Delete(i + 1);
       k = 0;
       if (numbered) {
@@ -208,7 +215,7 @@ void TInstrumentPass::CloseBlock(int& i) {
   TProcedureDescriptor* t = Top();
   if (m_iDepth == 1) {
     // The exit probe goes only where an entry probe was put, so the pair always matches.
-    if (m_bBlockProbed && EmitConditionHolds(t)) {
+    if (m_bBlockProbed && t == m_pProbed && EmitConditionHolds(t)) {
       SplitCodeBeforeEnd(m_lines, i);
       if (EndsAwaitingStatement(m_lines, i)) m_lines.Insert(i++, ";");
       const int count = m_lines.Count();
@@ -263,6 +270,13 @@ TPassOutcome TInstrumentPass::Run() {
     if (i != headerStart) {
       n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
       words = WordsOfLine(n);
+    }
+    if (d && m_iDepth > 0) {
+      // A section begins outside every block: an inner block was left open before it.
+      if (d->Kind.empty()) return ReportNestingError(i);
+      // A routine declared inside a body is an anonymous routine's: it stays part of the
+      // body that holds it, its blocks counted there.
+      d.reset();
     }
     if (d && !DeclaresNoBody(n)) PushHeader(std::move(d));
 

@@ -282,6 +282,25 @@ TEST(Engine, UnbalancedEndIsReportedAndMarked) {
   EXPECT_TRUE(context.routines.unprofiled.empty());
 }
 
+// A block left open before a unit's section: the section's descriptor, never numbered, was
+// taken for the owner of the routine's end and wrote a probe with the number -1.
+TEST(Engine, ASectionInsideAnOpenBlockIsANestingErrorAndWritesNoUnnumberedProbe) {
+  for (const std::string section : {"initialization", "finalization"}) {
+    TEngineRun context;
+    context.routines.names = {"A.One"};
+    StringList lines{"unit B;", "interface", "implementation", "procedure Two;", "begin", "begin",
+                     "end;", section, "Two;", "end.", ""};
+    Instrument(context, "/ws/B.pas", lines);
+    EXPECT_TRUE(context.nestingError) << section;
+    const auto marker = std::find(lines.begin(), lines.end(), std::string(kNestingErrorMarker));
+    ASSERT_NE(marker, lines.end()) << section;
+    EXPECT_EQ(*(marker + 1), section);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("Proc(-"), std::string::npos) << line;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "finally; Profiler.ExitProc(1); end;"), 0) << section;
+    EXPECT_EQ(context.routines.names, (StringList{"A.One", "Two"})) << section;
+  }
+}
+
 /// Runs a unit pass that meets a nesting error; the log lines between the dump markers.
 StringList DumpedHistory(TEngineRun& context, StringList lines) {
   test::TempDir workspace;
@@ -369,18 +388,18 @@ TEST(Engine, EndWithPeriodEndsThePassOnlyWhenMainBlocksAreInstrumented) {
   for (bool mainBlock : {true, false}) {
     TEngineRun context;
     context.routines.names = {"Earlier.a", "Earlier.b"};  // numbers run on
-    StringList lines{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "end", ";", ""};
+    StringList lines{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "  ", "end", ";", ""};
     InstrumentUnit(context, "U.pas", lines, mainBlock ? TInstrumentKind::kUnit : TInstrumentKind::kRoutines);
     if (mainBlock) {
       EXPECT_EQ(lines, (StringList{"unit U;", "begin", "try; Profiler.EnterProc(2);",
                                    "finally; Profiler.ExitProc(2); end;", "end.", "procedure A;", "begin", "x;",
-                                   "end", ";", ""}));
+                                   "  ", "end", ";", ""}));
       EXPECT_EQ(context.routines.names, (StringList{"Earlier.a", "Earlier.b", "U.initialization"}));
     } else {
-      // "end." is no end here: the main block stays open, and A, met inside it, is numbered
-      // but not probed.
-      EXPECT_EQ(lines, (StringList{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "end", ";", ""}));
-      EXPECT_EQ(context.routines.names, (StringList{"Earlier.a", "Earlier.b", "A"}));
+      // "end." is no end here: the main block stays open and the lines after it are examined
+      // (the blank one emptied); A, met inside the open block, is no routine of its own.
+      EXPECT_EQ(lines, (StringList{"unit U;", "begin", "end.", "procedure A;", "begin", "x;", "", "end", ";", ""}));
+      EXPECT_EQ(context.routines.names, (StringList{"Earlier.a", "Earlier.b"}));
     }
   }
 }
