@@ -91,7 +91,9 @@ std::optional<std::string> BatchHost::RunFindDelphiDialog(const std::string&, co
 }
 
 void BatchHost::ShowProgress() {
-  if (!m_bTerminal) return;
+  // "Cancelled..." is the run's last word on the terminal; the preparation winding down
+  // still sets its gauge.
+  if (!m_bTerminal || m_bCancelHandled) return;
   std::fprintf(stderr, "\rQuorvex for Delphi: [%3d%%] %s\x1b[K", m_iProgress, m_strLabel.c_str());
   std::fflush(stderr);
   m_bProgressShown = true;

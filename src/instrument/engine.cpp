@@ -1,5 +1,6 @@
 #include "instrument/engine.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <vector>
@@ -28,7 +29,8 @@ constexpr size_t kHistoryKeptEachSide = 250;
 class TInstrumentPass {
  public:
   TInstrumentPass(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
-                  const std::string& fileName, TSourceLines& lines, TInstrumentKind kind)
+                  const std::string& fileName, TSourceLines& lines, TInstrumentKind kind,
+                  std::vector<uint32_t> sourceLineStarts)
       : m_settings(settings),
         m_reporter(reporter),
         m_routines(routines),
@@ -36,7 +38,9 @@ class TInstrumentPass {
         m_lines(lines),
         m_bInstrumentRoutines(kind != TInstrumentKind::kMainBlock),
         m_bInstrumentMainBlock(kind != TInstrumentKind::kRoutines),
-        m_strUnitName(UnitStem(fileName)) {
+        m_strUnitName(UnitStem(fileName)),
+        m_sourceLineStarts(std::move(sourceLineStarts)),
+        m_iLinesAtStart(lines.Count()) {
     const bool probes = kind != TInstrumentKind::kMainBlock;
     m_onOpenBlock = probes ? EmitEnterProbe : settings.isLibrary ? EmitLibraryCleanupProc : EmitMainTry;
     m_onCloseBlock = probes ? EmitExitProbe : settings.isLibrary ? EmitLibraryExitHook : EmitMainEpilogue;
@@ -58,6 +62,7 @@ class TInstrumentPass {
   void OpenBlock(int& i, bool holdsBegin);
   void CloseBlock(int& i);
   TPassOutcome ReportNestingError(int i);
+  int SourceLinesBefore(int i) const;
 
   const TInstrumentSettings& m_settings;
   TReporter& m_reporter;
@@ -69,6 +74,10 @@ class TInstrumentPass {
   const bool m_bInstrumentRoutines;
   const bool m_bInstrumentMainBlock;
   const std::string m_strUnitName;  ///< what the project's rules call this source's unit
+  /// Where each line of the source as read begins among the lines the pass starts from;
+  /// empty when not known.
+  const std::vector<uint32_t> m_sourceLineStarts;
+  const int m_iLinesAtStart;
 
   std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
   /// The lines the nesting-error dump shows, as they were when examined; formatted only
@@ -227,6 +236,15 @@ void TInstrumentPass::CloseBlock(int& i) {
   --m_iDepth;
 }
 
+/// How many lines of the source as read stand before line i. The lines this pass inserted
+/// all stand before i, which has stepped over them.
+int TInstrumentPass::SourceLinesBefore(int i) const {
+  if (m_sourceLineStarts.empty()) return i;
+  const long long written = static_cast<long long>(i) - (m_lines.Count() - m_iLinesAtStart);
+  const auto at = std::lower_bound(m_sourceLineStarts.begin(), m_sourceLineStarts.end(), std::max(0LL, written));
+  return static_cast<int>(at - m_sourceLineStarts.begin());
+}
+
 TPassOutcome TInstrumentPass::ReportNestingError(int i) {
   m_reporter.WriteWorkLog("Block nesting error discovered in " + ExtractFileName(m_fileName) + " around line " +
                          IntToStr(i));
@@ -250,7 +268,7 @@ TPassOutcome TInstrumentPass::Run() {
   std::string n;  // line i normalized; one buffer for the whole pass
   while (i < m_lines.Count() - 1) {
     if (i % kProgressInterval == 0) {
-      m_reporter.SetFileLabel(shortName + ", " + IntToStr(i) + " lines");
+      m_reporter.SetFileLabel(shortName + ", " + IntToStr(SourceLinesBefore(i)) + " lines");
       m_reporter.ProcessMessages();
       if (m_reporter.Cancelled()) return {};
     }
@@ -325,6 +343,7 @@ TPassOutcome TInstrumentPass::Run() {
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind,
                               TLineNotes notes) {
+  std::vector<uint32_t> sourceLineStarts = std::move(notes.sourceLineStarts);
   TSourceLines source(std::move(lines), std::move(notes));
   // The caller's list gets the lines back on every way out.
   struct TGiveBack {
@@ -332,7 +351,7 @@ TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& re
     TSourceLines& from;
     ~TGiveBack() { to = from.TakeLines(); }
   } giveBack{lines, source};
-  TInstrumentPass pass(settings, reporter, routines, fileName, source, kind);
+  TInstrumentPass pass(settings, reporter, routines, fileName, source, kind, std::move(sourceLineStarts));
   return pass.Run();
 }
 

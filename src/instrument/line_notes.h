@@ -65,6 +65,9 @@ struct TLineNotes {
 
   std::vector<uint32_t> notes;
   TNormalizedForms forms;
+  /// For each line the pass read, the index of the first line it wrote of it: what the
+  /// engine's progress counts in, the lines of the source as the user has it.
+  std::vector<uint32_t> sourceLineStarts;
 
   /// Notes the next line, of which normalizedLine is the normalized form.
   void Add(std::string_view normalizedLine);

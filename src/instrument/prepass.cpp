@@ -135,6 +135,7 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
       pending.pop_back();
     } else {
       l = std::move(lines[next++]);
+      if (notes) notes->sourceLineStarts.push_back(static_cast<uint32_t>(written));
     }
     l = BlankChars(Trim(l), "\t");
     if (l.size() > kLongLine && CutLongLine(l, pending)) continue;

@@ -103,6 +103,28 @@ TEST_F(UnitPassTest, PreparesAUnitAndBringsItsFormFile) {
   }
 }
 
+// The progress label counts the lines of the unit as the user has it, as the log line does,
+// not those of the copy, which the block keywords split and the probes lengthen.
+TEST_F(UnitPassTest, ProgressCountsTheOriginalsLines) {
+  std::string text = "unit Many;\ninterface\nimplementation\n";
+  for (int k = 0; k < 300; ++k) text += "procedure P" + std::to_string(k) + "; begin X := 1; if X > 0 then begin Y; end; end;\n";
+  text += "end.\n";
+  WriteFile(Proj("Many.pas"), text);
+  const int sourceLines = static_cast<int>(SplitLines(text).size());
+  ASSERT_FALSE(Prepare(Proj("Many.pas")).failed);
+  ASSERT_GT(SplitLines(ReadFile(Ws("Many.pas"))).size(), 5u * static_cast<size_t>(sourceLines));
+  EXPECT_EQ(m_reporter.m_slLog.front(), Proj("Many.pas") + ", " + std::to_string(sourceLines) + " lines...");
+  int last = -1;
+  for (const std::string& label : m_reporter.m_slLabels) {
+    ASSERT_TRUE(StartsWith(label, "Many.pas, ") && EndsWith(label, " lines")) << label;
+    const int shown = std::stoi(label.substr(10));
+    EXPECT_GE(shown, last) << label;
+    EXPECT_LE(shown, sourceLines) << label;
+    last = shown;
+  }
+  EXPECT_GT(last, sourceLines - 20) << "the last label comes near the unit's end";
+}
+
 TEST_F(UnitPassTest, KeepsAByteOrderMarkInFrontAndOutOfTheFirstLine) {
   // The mark stands before a conditional directive that must still be recognised.
   CopyFixture("bom_unit/in/BomUnit.pas", Proj("BomUnit.pas"));

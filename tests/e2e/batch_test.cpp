@@ -698,6 +698,52 @@ bool CatchesInterrupt(pid_t pid) {
   return false;
 }
 
+// On a terminal the gauge line is rewritten as the units go by; once Cancel has been
+// announced nothing follows it.
+TEST_F(BatchRunner, NothingIsPrintedAfterCancelledOnATerminal) {
+  WriteLargeProject(m_user / "large", 40, 150);
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  std::string program = m_program / "quorvex-prepare", jobs = "--jobs", one = "1", bin = "--delphi-bin",
+              binDir = m_program / "delphi/BIN/", project = "Large.dpr";
+  char* argv[] = {program.data(), jobs.data(), one.data(), bin.data(), binDir.data(), project.data(), nullptr};
+  const std::string dir = m_user / "large";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int fd = open(terminal.c_str(), O_RDWR);
+    if (fd < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  std::string output;
+  bool interrupted = false;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<size_t>(n));
+    // Interrupted once the gauge counts the lines of a unit.
+    if (!interrupted && output.find(" lines") != std::string::npos) {
+      kill(pid, SIGINT);
+      interrupted = true;
+    }
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(interrupted) << output;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  const size_t cancelled = output.find("Quorvex for Delphi: Cancelled...");
+  ASSERT_NE(cancelled, std::string::npos) << output;
+  const std::string after = output.substr(cancelled + std::string("Quorvex for Delphi: Cancelled...").size());
+  EXPECT_TRUE(after.find_first_not_of("\r\n") == std::string::npos) << "after Cancelled...: " << after;
+}
+
 TEST_F(BatchRunner, CtrlCAtAnyMomentCancelsCleanly) {
   WriteLargeProject(m_user / "large", 40, 150);
   const std::string bin = m_program / "delphi/BIN/";
