@@ -21,10 +21,6 @@ StringList MainEpilogueLines(const TInstrumentSettings& settings) {
   return texts;
 }
 
-bool IsIdentifierChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 /// Position of the first word halt in text (lower case, strings blanked) at or after from,
 /// whatever delimits it; 0 if none.
 int HaltWordFrom(std::string_view text, int from) {

@@ -283,18 +283,17 @@ TPassOutcome TInstrumentPass::Run() {
       n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
       words = WordsOfLine(n);
     }
+    // Inside a block no header begins: a routine declared there is an anonymous routine's,
+    // part of the body that holds it; a section there follows an inner block left open.
+    if (m_iDepth > 0 && (words & kWordHeader) &&
+        (FindKeyword("initialization", n) > 0 || FindKeyword("finalization", n) > 0))
+      return ReportNestingError(i);
     const int headerStart = i;
-    TDescriptorPtr d = (words & kWordHeader) ? RecogniseRoutineHeader(m_fileName, &m_lines, i, &n) : nullptr;
+    TDescriptorPtr d =
+        (words & kWordHeader) && m_iDepth == 0 ? RecogniseRoutineHeader(m_fileName, &m_lines, i, &n) : nullptr;
     if (i != headerStart) {
       n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
       words = WordsOfLine(n);
-    }
-    if (d && m_iDepth > 0) {
-      // A section begins outside every block: an inner block was left open before it.
-      if (d->Kind.empty()) return ReportNestingError(i);
-      // A routine declared inside a body is an anonymous routine's: it stays part of the
-      // body that holds it, its blocks counted there.
-      d.reset();
     }
     if (d && !DeclaresNoBody(n)) PushHeader(std::move(d));
 

@@ -24,13 +24,30 @@ bool IsOperatorImplementation(const TLines& lines, int lineIndex, std::string_vi
   return StartsWith(normalizedLine, " operator ") && NormalizeLine(PrecedingLine(lines, lineIndex)) == " class ";
 }
 
+/// A global operator, Free Pascal's "operator + (const A, B: TVec) R: TVec;": the word, an
+/// operator's symbol or name, and a parameter list whose parameters have types. A variable
+/// or a type named Operator (Operator := X; Operator = (opAdd, opSub);) has no such list.
+bool IsGlobalOperator(std::string_view trimmedLine) {
+  const std::string l = LowerCase(BlankDelimited(trimmedLine, "'", "'"));
+  if (!StartsWith(l, "operator") || IsIdentifierChar(CharAt(l, 9))) return false;
+  const std::string rest = Trim(CopyFrom(l, 9));
+  size_t k = 0;
+  while (k < rest.size() && (IsIdentifierChar(rest[k]) || std::string_view("+-*/:=<>").find(rest[k]) != std::string_view::npos))
+    ++k;
+  const std::string parameters = TrimLeft(rest.substr(k));
+  if (k == 0 || !StartsWith(parameters, "(")) return false;
+  const size_t close = parameters.find(')');
+  return parameters.substr(0, close).find(':') != std::string::npos;
+}
+
 /// The text in front of a routine word ends where a type or a value is expected: after ":"
-/// or "=" (also ":="), or after "of" or "to" (array of procedure, reference to procedure).
-/// The word then begins a procedural type, or an anonymous routine, and no header.
+/// or "=" (also ":="), "(" or "," (an argument), or after "of" or "to" (array of procedure,
+/// reference to procedure). The word then begins a procedural type, or an anonymous
+/// routine, and no header.
 bool ExpectsTypeOrValue(std::string_view before) {
   const std::string b = LowerCase(TrimRight(BlankCommentsAndStrings(before)));
   if (b.empty()) return false;
-  if (b.back() == ':' || b.back() == '=') return true;
+  if (std::string_view(":=(,").find(b.back()) != std::string_view::npos) return true;
   for (std::string_view word : {"of", "to"})
     if (EndsWith(" " + b, " " + std::string(word))) return true;
   return false;
@@ -65,7 +82,7 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
       break;
     }
   }
-  if (kind.empty() && IsOperatorImplementation(*lines, lineIndex, nn)) kind = "operator";
+  if (kind.empty() && (IsOperatorImplementation(*lines, lineIndex, nn) || IsGlobalOperator(t))) kind = "operator";
   const bool initialization = FindKeyword("initialization", n) > 0;
   const bool finalization = FindKeyword("finalization", n) > 0;
   if (kind.empty() && !initialization && !finalization) return nullptr;
@@ -80,7 +97,8 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
     const int kindAt = Pos(" " + kind + " ", nn);  // where the word stands in t
     const int semicolon = LastPos(';', Copy(t, 1, kindAt - 1));
     const std::string before = Copy(t, semicolon + 1, kindAt - semicolon - 1);
-    if (ExpectsTypeOrValue(IsBlank(before) ? PrecedingLine(*lines, lineIndex) : before)) return nullptr;
+    if (ExpectsTypeOrValue(semicolon == 0 && IsBlank(before) ? PrecedingLine(*lines, lineIndex) : before))
+      return nullptr;
     // What stands before the routine word on its line is the end of another declaration or
     // statement (uses A; procedure B; or end; procedure B;): the header begins after its ";".
     if (semicolon > 0 && !IsBlank(before)) return nullptr;
@@ -94,7 +112,10 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
     }
     const std::string word = " " + kind + " ";
     const int start = (gathered ? FindInNormalizedLine(word, n) : Pos(word, nn)) + Length(kind);
-    const int end = FirstPosition(FirstPosition(PosFrom(";", t, start), PosFrom("(", t, start)), PosFrom(":", t, start));
+    // An operator's name may be a symbol that holds ":" (:=): its parameter list ends it.
+    const int end = kind == "operator" ? FirstPosition(PosFrom(";", t, start), PosFrom("(", t, start))
+                                       : FirstPosition(FirstPosition(PosFrom(";", t, start), PosFrom("(", t, start)),
+                                                       PosFrom(":", t, start));
     if (end > start) d->Name = Trim(Copy(t, start, end - start));
   }
   // Procedural types: "procedure(...) of object" names nothing, "procedure of object" names "of object".

@@ -19,6 +19,10 @@ inline constexpr std::string_view kEndOfLine{};
 std::string BlankDelimited(std::string_view s, std::string_view open, std::string_view close);
 /// S with every character that occurs in chars replaced by a blank.
 std::string BlankChars(std::string_view s, std::string_view chars);
+/// A letter, digit or underscore: a character of a Pascal identifier.
+inline bool IsIdentifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 /// Lower case, one blank at each end, string contents and ( ) , : tab blanked;
 /// empty for a line shorter than 2 characters or one that begins with a comment.
 std::string NormalizeLine(std::string_view s);

@@ -17,7 +17,7 @@ struct TEngineWord {
 constexpr TEngineWord kEngineWords[] = {
     {"end", kWordEnd},         {"end.", kWordEndDot},   {"begin", kWordBegin},   {"try", kWordTry},
     {"case", kWordCase},       {"asm", kWordAsm},       {"record", kWordRecord}, {"class", kWordType},
-    {"object", kWordType},     {"interface", kWordType}, {"dispinterface", kWordType},
+    {"object", kWordType},     {"interface", kWordType}, {"dispinterface", kWordType}, {"type helper", kWordType},
     {"halt", kWordHalt},       {"system.halt", kWordHalt},
 };
 

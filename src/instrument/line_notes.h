@@ -21,7 +21,7 @@ enum TLineWord : uint32_t {
   kWordCase = 1u << 4,
   kWordAsm = 1u << 5,
   kWordRecord = 1u << 6,
-  kWordType = 1u << 7,    ///< class, object, interface or dispinterface
+  kWordType = 1u << 7,    ///< class, object, interface, dispinterface or type helper
   kWordHalt = 1u << 8,    ///< halt or system.halt
   kWordHeader = 1u << 9,  ///< a word a routine header or section is recognised by
 };

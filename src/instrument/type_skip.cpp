@@ -10,8 +10,10 @@ namespace qv {
 namespace {
 
 /// The keywords that begin a type whose declaration has a body closed by end, apart from
-/// record: object first, so that a procedural type "of object" is read as such.
-constexpr std::array<std::string_view, 4> kClassKeywords{"object", "dispinterface", "interface", "class"};
+/// record: object first, so that a procedural type "of object" is read as such. A class or
+/// record helper is found by its first word; a type helper has neither.
+constexpr std::array<std::string_view, 5> kClassKeywords{"object", "dispinterface", "interface", "class",
+                                                         "type helper"};
 
 /// Line text for the closing search: comments and strings blanked, lower case, one blank at
 /// each end (a declaration closed by END is common in older code).

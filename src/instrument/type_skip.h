@@ -22,7 +22,8 @@ inline constexpr const char* kTypeEndNotFound = "End statement not found in type
 /// none; the pass then fails with kTypeEndNotFound.
 bool SkipRecordType(const TSourceLines& lines, int& i);
 
-/// Line i holds "class", "object", "interface" or "dispinterface"; normalizedLine is its NormalizeLine form. Moves i to the
+/// Line i holds "class", "object", "interface", "dispinterface" or "type helper";
+/// normalizedLine is its NormalizeLine form. Moves i to the
 /// line that closes a class or object type declared there.
 TClassSkip SkipClassType(const TSourceLines& lines, std::string_view normalizedLine, int& i);
 

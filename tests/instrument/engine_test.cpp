@@ -301,6 +301,48 @@ TEST(Engine, ASectionInsideAnOpenBlockIsANestingErrorAndWritesNoUnnumberedProbe)
   }
 }
 
+// Anonymous routines (not yet compiled by the Free Pascal this is built with): a routine
+// declared inside one, and one passed as an argument, are part of the body that holds them;
+// the body gets one probe pair, and its blocks still nest.
+TEST(Engine, AnonymousRoutinesStayPartOfTheBodyThatHoldsThem) {
+  TEngineRun context;
+  StringList lines{"unit U;",
+                   "interface",
+                   "implementation",
+                   "procedure Run;",
+                   "var",
+                   "  F: TFunc<Integer, Integer>;",
+                   "begin",
+                   "  F := function(X: Integer): Integer",
+                   "    var",
+                   "      Y: Integer;",
+                   "    function Twice(Z: Integer): Integer;",
+                   "    begin",
+                   "      Result := Z * 2;",
+                   "    end;",
+                   "    begin",
+                   "      Y := Twice(X); Result := Y + 1;",
+                   "    end;",
+                   "  Each(List, procedure(const S: string)",
+                   "    begin Writeln(S); end);",
+                   "  Writeln(F(3));",
+                   "end;",
+                   "procedure After;",
+                   "begin",
+                   "end;",
+                   "end.",
+                   ""};
+  Instrument(context, "/ws/U.pas", lines);
+  EXPECT_FALSE(context.nestingError);
+  EXPECT_FALSE(context.failed) << context.message;
+  EXPECT_EQ(context.routines.names, (StringList{"Run", "After"}));
+  CheckProbeNumbers({{"U.pas", lines}}, context.routines.names);
+  // Run's exit probe stands before Run's own end, after the anonymous routines.
+  const auto exitRun = std::find(lines.begin(), lines.end(), "finally; Profiler.ExitProc(0); end;");
+  ASSERT_NE(exitRun, lines.end());
+  EXPECT_EQ(*(exitRun - 1), "Writeln(F(3));");
+}
+
 /// Runs a unit pass that meets a nesting error; the log lines between the dump markers.
 StringList DumpedHistory(TEngineRun& context, StringList lines) {
   test::TempDir workspace;

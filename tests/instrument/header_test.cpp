@@ -62,6 +62,18 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
       {{"TPlain = Procedure(A,", "B: Integer);"}, "", ""},
       {{"F := function(X: Integer): Integer"}, "", ""},
       {{"Count: Integer; Tick: procedure = nil;"}, "", ""},
+      // Anonymous routines passed as arguments.
+      {{"Each(List, procedure(const S: string)"}, "", ""},
+      {{"Run(procedure", "begin", "end);"}, "", ""},
+      // Free Pascal's global operators; a variable or a type named Operator is none.
+      {{"operator + (const A, B: TVec) R: TVec;"}, "operator", "+"},
+      {{"operator := (K: Integer) R: TVec;"}, "operator", ":="},
+      {{"Operator Explicit(const S: AnsiString): TVec;"}, "operator", "Explicit"},
+      {{"operator ** (const A: TVec; N: Integer): TVec;"}, "operator", "**"},
+      {{"Operator := (X);"}, "", ""},
+      {{"Operator = (opAdd, opSub);"}, "", ""},
+      {{"Operator: Char;"}, "", ""},
+      {{"Operators := 1;"}, "", ""},
       // The ":" and "=" that stand inside a string or a comment in front count for nothing.
       {{"procedure Colon; { := }"}, "procedure", "Colon"},
       {{"generic function Max<T>(A, B: T): T;"}, "function", "Max<T>"},
@@ -85,53 +97,36 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
   }
 }
 
-TEST(Header, RecognisesARecordOperatorAfterClass) {
+// What the lines before a header's line say of it: "class" before a record's operator, a
+// name and ":" or "=" before a procedural type.
+TEST(Header, ReadsTheLinesBeforeTheLastLine) {
   struct Row {
     StringList lines;
-    std::string name;  ///< empty: no header
+    std::string kind, name;  ///< of the header on the last line; name empty: no header
   };
   const std::vector<Row> rows{
-      {{"class", "operator TVec.Add(const A, B: TVec): TVec;"}, "TVec.Add"},
-      {{"class", "", "operator TVec.Implicit(const S: string): TVec;"}, "TVec.Implicit"},
+      {{"class", "operator TVec.Add(const A, B: TVec): TVec;"}, "operator", "TVec.Add"},
+      {{"class", "", "operator TVec.Implicit(const S: string): TVec;"}, "operator", "TVec.Implicit"},
       // Operator is a name in older code.
-      {{"x := 1;", "operator TVec.Add(const A, B: TVec): TVec;"}, ""},
-      {{"case", "Operator of"}, ""},
+      {{"x := 1;", "operator TVec.Add(const A, B: TVec): TVec;"}, "", ""},
+      {{"case", "Operator of"}, "", ""},
+      {{"TCallback =", "procedure(X: Integer);"}, "", ""},
+      {{"Handler:", "", "function: Integer;"}, "", ""},
+      {{"OnDone :=", "procedure"}, "", ""},
+      {{"x := 1;", "procedure A;"}, "procedure", "A"},
+      {{"class", "procedure TFoo.Bar;"}, "procedure", "TFoo.Bar"},
+      {{"end", ";", "function Next: Integer;"}, "function", "Next"},
   };
   for (const Row& row : rows) {
     int lineIndex = static_cast<int>(row.lines.size()) - 1;
     const TDescriptorPtr d = RecogniseRoutineHeader("Unit1.pas", &row.lines, lineIndex);
     if (row.name.empty()) {
-      EXPECT_EQ(d, nullptr) << row.lines.back();
+      EXPECT_EQ(d, nullptr) << row.lines.front() << " / " << row.lines.back();
       continue;
     }
     ASSERT_NE(d, nullptr) << row.lines.back();
     EXPECT_EQ(d->Name, row.name);
-    EXPECT_EQ(d->Kind, "operator");
-  }
-}
-
-TEST(Header, TakesATypeOnTheLineAfterItsNameForNoHeader) {
-  struct Row {
-    StringList lines;
-    std::string name;  ///< of the header on the last line; empty: no header
-  };
-  const std::vector<Row> rows{
-      {{"TCallback =", "procedure(X: Integer);"}, ""},
-      {{"Handler:", "", "function: Integer;"}, ""},
-      {{"OnDone :=", "procedure"}, ""},
-      {{"x := 1;", "procedure A;"}, "A"},
-      {{"class", "procedure TFoo.Bar;"}, "TFoo.Bar"},
-      {{"end", ";", "function Next: Integer;"}, "Next"},
-  };
-  for (const Row& row : rows) {
-    int lineIndex = static_cast<int>(row.lines.size()) - 1;
-    const TDescriptorPtr d = RecogniseRoutineHeader("Unit1.pas", &row.lines, lineIndex);
-    if (row.name.empty()) {
-      EXPECT_EQ(d, nullptr) << row.lines.front();
-      continue;
-    }
-    ASSERT_NE(d, nullptr) << row.lines.front();
-    EXPECT_EQ(d->Name, row.name);
+    EXPECT_EQ(d->Kind, row.kind);
   }
 }
 

@@ -100,6 +100,13 @@ TEST(TypeSkip, ClassSkip) {
       {"dispinterface", {"IDisp = dispinterface", "['{6E0B1C3A-6F2D-4F4B-9C31-2B1D5A7E8F02}']",
                          "property Count: Integer dispid 1;", "end", ";"}, 0, kContinue, 3},
       {"forward interface", {"IShape = interface;", "end"}, 0, kContinue, 0},
+      // A type helper has neither "class" nor "record" to be found by.
+      {"type helper", {"TIntHelper = type helper for Integer", "function Doubled: Integer;", "end", ";"}, 0,
+       kContinue, 2},
+      {"type helper with a parent", {"TEx = type helper(TStringHelper) for AnsiString", "function Shouted: AnsiString;",
+                                     "end", ";"}, 0, kContinue, 2},
+      {"class helper", {"TAccountHelper =", "class", "helper for TAccount", "function Describe: string;", "end", ";"},
+       1, kContinue, 4},
       {"the unit's interface section", {"unit Greeters;", "interface", "uses SysUtils;", "type", "TFoo =", "class",
                                         "X: Integer;", "end", ";"}, 1, kContinue, 1},
   };
