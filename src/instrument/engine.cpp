@@ -30,7 +30,7 @@ class TInstrumentPass {
  public:
   TInstrumentPass(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                   const std::string& fileName, TSourceLines& lines, TInstrumentKind kind,
-                  std::vector<uint32_t> sourceLineStarts)
+                  TSourceLineStarts sourceLineStarts)
       : m_settings(settings),
         m_reporter(reporter),
         m_routines(routines),
@@ -74,9 +74,9 @@ class TInstrumentPass {
   const bool m_bInstrumentRoutines;
   const bool m_bInstrumentMainBlock;
   const std::string m_strUnitName;  ///< what the project's rules call this source's unit
-  /// Where each line of the source as read begins among the lines the pass starts from;
-  /// empty when not known.
-  const std::vector<uint32_t> m_sourceLineStarts;
+  /// Which of the lines the pass starts from begin a line of the source as read; empty
+  /// when not known.
+  const TSourceLineStarts m_sourceLineStarts;
   const int m_iLinesAtStart;
 
   std::vector<TDescriptorPtr> m_stack;  ///< the routine stack, top last
@@ -240,9 +240,8 @@ void TInstrumentPass::CloseBlock(int& i) {
 /// all stand before i, which has stepped over them.
 int TInstrumentPass::SourceLinesBefore(int i) const {
   if (m_sourceLineStarts.empty()) return i;
-  const long long written = static_cast<long long>(i) - (m_lines.Count() - m_iLinesAtStart);
-  const auto at = std::lower_bound(m_sourceLineStarts.begin(), m_sourceLineStarts.end(), std::max(0LL, written));
-  return static_cast<int>(at - m_sourceLineStarts.begin());
+  const int written = std::max(0, i - (m_lines.Count() - m_iLinesAtStart));
+  return static_cast<int>(m_sourceLineStarts.CountBefore(static_cast<size_t>(written)));
 }
 
 TPassOutcome TInstrumentPass::ReportNestingError(int i) {
@@ -342,7 +341,7 @@ TPassOutcome TInstrumentPass::Run() {
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind,
                               TLineNotes notes) {
-  std::vector<uint32_t> sourceLineStarts = std::move(notes.sourceLineStarts);
+  TSourceLineStarts sourceLineStarts = std::move(notes.sourceLineStarts);
   TSourceLines source(std::move(lines), std::move(notes));
   // The caller's list gets the lines back on every way out.
   struct TGiveBack {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 
@@ -95,6 +96,22 @@ void TLineNotes::Add(std::string_view normalizedLine) {
   } else {
     notes.push_back(textRead ? kNoNote : words);
   }
+}
+
+void TSourceLineStarts::Add(bool starts) {
+  if (m_count % 64 == 0) {
+    m_before.push_back(m_bits.empty() ? 0 : m_before.back() + static_cast<uint32_t>(std::popcount(m_bits.back())));
+    m_bits.push_back(0);
+  }
+  if (starts) m_bits.back() |= uint64_t{1} << (m_count % 64);
+  ++m_count;
+}
+
+size_t TSourceLineStarts::CountBefore(size_t index) const {
+  if (m_count == 0) return 0;
+  if (index >= m_count) return m_before.back() + static_cast<size_t>(std::popcount(m_bits.back()));
+  const uint64_t below = (uint64_t{1} << (index % 64)) - 1;
+  return m_before[index / 64] + static_cast<size_t>(std::popcount(m_bits[index / 64] & below));
 }
 
 void TLineNotes::clear() { *this = TLineNotes(); }

@@ -57,6 +57,22 @@ class TNormalizedForms {
   bool m_unusable = false;  ///< a block overflowed: the forms are dropped, and stay so
 };
 
+/// Which of the lines a pass wrote begin a line it read, a bit each, and how many begin
+/// before a given line: the engine's progress counts the lines of the source as read.
+class TSourceLineStarts {
+ public:
+  /// Notes the next line written: whether it begins a line read.
+  void Add(bool starts);
+  /// How many of the lines noted before index begin a line read.
+  size_t CountBefore(size_t index) const;
+  bool empty() const { return m_count == 0; }
+
+ private:
+  std::vector<uint64_t> m_bits;
+  std::vector<uint32_t> m_before;  ///< the bits set in the words before each word
+  size_t m_count = 0;
+};
+
 /// One note per line: its words, or (kFormNote) the number of its form among forms. Only a
 /// line that holds a header or a type word keeps its form: its text is read further.
 struct TLineNotes {
@@ -65,9 +81,7 @@ struct TLineNotes {
 
   std::vector<uint32_t> notes;
   TNormalizedForms forms;
-  /// For each line the pass read, the index of the first line it wrote of it: what the
-  /// engine's progress counts in, the lines of the source as the user has it.
-  std::vector<uint32_t> sourceLineStarts;
+  TSourceLineStarts sourceLineStarts;
 
   /// Notes the next line, of which normalizedLine is the normalized form.
   void Add(std::string_view normalizedLine);

@@ -128,6 +128,7 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
   // A line split off goes right after the line it came from and is visited next; keeping
   // those lines on a stack instead of inserting them keeps the pass linear.
   StringList pending;
+  bool startsLine = false;  // the next line written begins a line read (a long one may be cut first)
   while (!pending.empty() || next < lines.size()) {
     std::string l;
     if (!pending.empty()) {
@@ -135,12 +136,16 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
       pending.pop_back();
     } else {
       l = std::move(lines[next++]);
-      if (notes) notes->sourceLineStarts.push_back(static_cast<uint32_t>(written));
+      startsLine = true;
     }
     l = BlankChars(Trim(l), "\t");
     if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
     const std::string n = l.empty() ? std::string() : SplitLine(l, pending);
-    if (notes) notes->Add(n);
+    if (notes) {
+      notes->Add(n);
+      notes->sourceLineStarts.Add(startsLine);
+    }
+    startsLine = false;
     write(std::move(l));
     if (reporter && written % kLinesPerProgress == 0) {
       reporter->ProcessMessages();

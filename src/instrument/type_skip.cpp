@@ -36,8 +36,10 @@ int FindClassKeywordAt(std::string_view keyword, std::string_view text) {
 
 /// The class-like keyword that text holds, and its position; an empty keyword when it holds none.
 std::pair<std::string_view, int> FindClassKeyword(std::string_view text) {
+  // Most lines of a type's body hold none of the keywords: one search each tells.
   for (std::string_view keyword : kClassKeywords)
-    if (int p = FindClassKeywordAt(keyword, text)) return {keyword, p};
+    if (text.find(keyword) != std::string_view::npos)
+      if (int p = FindClassKeywordAt(keyword, text)) return {keyword, p};
   return {};
 }
 
