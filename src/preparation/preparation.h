@@ -190,6 +190,9 @@ class TPreparation : public TReporter, private TPreparationState {
 
   // --- Registration unit and name conflicts.
   void WriteRegistrationUnit();
+  /// The first chunk of every registration unit after QVFNLST, as much as one unit holds
+  /// going to each; empty when QVFNLST holds them all.
+  std::vector<int> RegistrationUnitStarts();
   /// The places of a source's routines, numbered from firstNumber on, in the preparation's
   /// files (enclosing routines by their numbers); an earlier source with the same workspace
   /// copy loses the places of its routines.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/file_system.h"
 #include "preparation/preparation.h"
+#include "support/fpc.h"
 #include "support/preparation_access.h"
 #include "support/scripted_wizard_host.h"
 #include "support/temp_dir.h"
@@ -133,6 +135,97 @@ TEST_F(RegistrationUnit, ChunksOfAThousand) {
     if (c.expected) EXPECT_EQ(outline, c.expected) << c.routines;
     else EXPECT_NE(outline.find("|procedure Register12000; 12000..12000|Register0000;"), std::string::npos);
   }
+}
+
+/// Each registration unit of the workspace, QVFNLST first: its name, the units its
+/// implementation uses, and the first and last number it registers
+/// ("QVFNLST(QVFNL001) 0..49999 / QVFNL001 50000..50000").
+std::string UnitsSummary(const std::string& workspace) {
+  std::string summary;
+  for (int u = 0;; ++u) {
+    char name[16];
+    std::snprintf(name, sizeof name, u == 0 ? "QVFNLST" : "QVFNL%03d", u);
+    const std::string path = workspace + name + ".pas";
+    if (!std::filesystem::exists(path)) break;
+    std::string uses, first, last;
+    bool inUses = false;
+    for (const std::string& line : SplitLines(ReadFile(path))) {
+      inUses = line == "uses" || (inUses && StartsWith(line, "  "));
+      if (inUses && line != "uses") uses += Trim(line);
+      if (StartsWith(line, "    Profiler.iRegisterProc(")) {
+        last = line.substr(27, line.find(',') - 27);
+        if (first.empty()) first = last;
+      }
+    }
+    summary += std::string(u ? " / " : "") + name + (uses.empty() ? "" : "(" + uses + ")") + " " + first + ".." + last;
+  }
+  return summary;
+}
+
+TEST_F(RegistrationUnit, RoutinesBeyondWhatOneUnitHoldsGoToMoreUnits) {
+  struct Case {
+    const char* runtimeUnit;
+    int routines;
+    size_t nameLength;
+    const char* expected;
+  } cases[] = {
+      {"QVCPU32", 50000, 8, "QVFNLST 0..49999"},
+      {"QVCPU32", 50001, 8, "QVFNLST(QVFNL001;) 0..49999 / QVFNL001 50000..50000"},
+      {"QVCPU32", 100001, 8,
+       "QVFNLST(QVFNL001,QVFNL002;) 0..49999 / QVFNL001 50000..99999 / QVFNL002 100000..100000"},
+      // Delphi 1.0's segments: two thousand short names fit one unit, long ones do not.
+      {"QVCPU16", 2000, 5, "QVFNLST 0..1999"},
+      {"QVCPU16", 2000, 40, "QVFNLST(QVFNL001;) 0..999 / QVFNL001 1000..1999"},
+      // A chunk larger than a segment still gets a unit, alone.
+      {"QVCPU16", 2001, 70, "QVFNLST(QVFNL001,QVFNL002;) 0..999 / QVFNL001 1000..1999 / QVFNL002 2000..2000"},
+  };
+  for (const auto& c : cases) {
+    TempDir program;
+    test::StateOf(m_prep).m_strWorkspaceDir = program / "QVTemp/";
+    std::filesystem::create_directories(program / "QVTemp");
+    test::StateOf(m_prep).m_strRuntimeUnit = c.runtimeUnit;
+    test::StateOf(m_prep).m_routines.names.assign(c.routines, std::string(c.nameLength, 'R'));
+    m_prep.WriteRegistrationUnit();
+    EXPECT_EQ(UnitsSummary(program / "QVTemp/"), c.expected) << c.runtimeUnit << " " << c.routines;
+    // Every procedure is called from QVFNLST's initialisation, in order, and from nowhere else.
+    const std::string text = ReadFile(program / "QVTemp/QVFNLST.pas");
+    const std::string init = text.substr(text.rfind("procedure InitQuorvexProfiler;"));
+    std::string calls;
+    for (int chunk = 0; chunk <= (c.routines - 1) / 1000; ++chunk) calls += "    Register" + IntToStr(chunk) + "000;\r\n";
+    EXPECT_EQ(init, "procedure InitQuorvexProfiler;\r\nbegin\r\n" + calls + "end;\r\n\r\nend.\r\n") << c.routines;
+  }
+  EXPECT_TRUE(m_host.m_messages.empty());
+}
+
+TEST_F(RegistrationUnit, UnitsSplitForDelphi1CompileAndRegisterEveryRoutine) {
+  // The 16-bit run-time built with fpc: its units hold what a segment holds.
+  StringList& names = test::StateOf(m_prep).m_routines.names;
+  for (int k = 0; k < 2500; ++k) names.push_back("TSomeForm.SomeHandler" + IntToStr(k) + std::string(20, 'x'));
+  test::StateOf(m_prep).m_strRuntimeUnit = "QVCPU16";
+  m_prep.WriteRegistrationUnit();
+  const std::string workspace = m_program / "QVTemp/";
+  ASSERT_TRUE(std::filesystem::exists(workspace + "QVFNL002.pas"));
+  WriteFile(workspace + "Reg.dpr", "program Reg;\r\nuses QVCPU16;\r\nbegin\r\n"
+                                   "  Profiler.EnterProc(0); Profiler.ExitProc(0);\r\n"
+                                   "  Profiler.EnterProc(2499); Profiler.ExitProc(2499);\r\n"
+                                   "  Profiler.DumpResults('res.txt', 3, False, True);\r\nend.\r\n");
+  const test::TRunResult built = test::CompileWithFpc(workspace + "Reg.dpr", {QUORVEX_BIN_DIR});
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  const test::TRunResult ran = test::RunProgram({workspace + "Reg"}, workspace);
+  ASSERT_EQ(ran.exitCode, 0) << ran.output;
+  const std::string results = ReadFile(workspace + "res.txt");
+  for (const char* k : {"0", "2499"})
+    EXPECT_NE(results.find(std::string("TSomeForm.SomeHandler") + k + std::string(20, 'x') + " "), std::string::npos) << results;
+}
+
+TEST_F(RegistrationUnit, AUnitOfTheProjectNamedLikeAFurtherRegistrationUnitIsAConflict) {
+  WriteFile(m_project / "QVFNL001.pas", "unit QVFNL001; interface implementation end.");
+  test::StateOf(m_prep).m_routines.names.assign(50001, "R");
+  m_prep.WriteRegistrationUnit();
+  ASSERT_EQ(m_host.m_messages.size(), 1u);
+  EXPECT_NE(m_host.m_messages[0].text.find("The QVFNL001.pas file causes a conflict"), std::string::npos);
+  EXPECT_TRUE(m_prep.WizardClosed());
+  EXPECT_FALSE(std::filesystem::exists(m_program / "QVTemp/QVFNL001.pas"));
 }
 
 TEST_F(RegistrationUnit, SaveFailureShowsItsMessageAndClosesTheWizard) {
