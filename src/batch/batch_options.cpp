@@ -28,7 +28,7 @@ std::optional<int> ParseIndex(const std::string& text, int low, int high) {
 bool AddRule(TBatchOptions& o, const std::string& name, const std::string& pattern, std::string& error) {
   const std::string p = Trim(pattern);
   if (!IsRulePattern(p)) {
-    error = "option " + name + " takes a unit or routine name of letters, digits, '_' and '.', with * and ? " +
+    error = "option " + name + " takes a unit or routine name as the results or the viewer show it, with * and ? " +
             "as wildcards (at most " + IntToStr(kMaxRulePattern) + " characters), not '" + pattern + "'";
     return false;
   }
@@ -101,8 +101,10 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
       {{{"--exclude"}, "PATTERN", "leave the routines PATTERN names unprofiled (repeatable, in order)"}, AddRule},
       {{{"--include"}, "PATTERN",
         "profile only what the include patterns name (repeatable, in order)\n"
-        "PATTERN: a unit name or a routine name as the results show it,\n"
-        "with * and ? as wildcards (Geometry, Lib*, TStore.*, *.Swap);\n"
+        "PATTERN: a unit name or a routine name as the results or the\n"
+        "viewer show it, with * and ? as wildcards (Geometry, Lib*,\n"
+        "TStore.*, *.Swap, Outer.Inner); one that names no routine of\n"
+        "the project is warned of;\n"
         "the last pattern that names a routine decides; given, they\n"
         "replace the rules remembered for the project"},
        AddRule},

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "preparation/preparation.h"
+#include "results/routine_map.h"
 #include "shell/environment.h"
 #include "shell/program_layout.h"
 #include "shell/user_message.h"
@@ -183,6 +184,7 @@ int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& opt
     return kExitStopped;
   }
   if (options.delphiBinDir) host.Notice("using the IDE in " + preparation.State().m_strDelphiBinDir);
+  for (const std::string& warning : preparation.UnmatchedRuleWarnings()) host.Notice("warning: " + warning);
   if (options.listRoutines) return kExitPrepared;
   if (options.check) {
     host.ProcessMessages();
@@ -202,15 +204,33 @@ int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& opt
   return preparation.WizardClosed() ? kExitStopped : kExitPrepared;
 }
 
-/// Every routine the preparation numbered, with its unit, marked when the rules leave it out.
-void PrintRoutineList(TPreparation& preparation, const TProfileRules& rules) {
+/// Every routine the preparation numbered, with its unit and the name the viewer shows, marked
+/// when the rules leave it out; then a warning for each rule that named none of them.
+void PrintRoutineList(TPreparation& preparation, const TProfileRules& rules, BatchHost& host) {
   int width = 0;
-  preparation.ForEachRoutine([&](const TNumberedRoutine& r) { width = std::max(width, static_cast<int>(r.Unit.size())); });
+  // Every routine is numbered here, so each enclosing routine is in the map too.
+  TRoutineMap map;
   preparation.ForEachRoutine([&](const TNumberedRoutine& r) {
-    const bool profiled = ProfilesRoutine(rules, r.Unit, r.Name);
-    std::printf("%-*s  %s%s\n", width, std::string(r.Unit).c_str(), std::string(r.Name).c_str(),
+    width = std::max(width, static_cast<int>(r.Unit.size()));
+    TRoutineLocation at;
+    at.Number = r.Number;
+    at.Name = r.Name;
+    at.Enclosing = r.Enclosing;
+    map.Routines.push_back(std::move(at));
+  });
+  TRulesNamed named;
+  preparation.ForEachRoutine([&](const TNumberedRoutine& r) {
+    const std::string shown = map.DisplayName(std::string(r.Name));
+    const bool profiled = ProfilesRoutine(rules, r.Unit, r.Name, shown, &named);
+    std::printf("%-*s  %s%s\n", width, std::string(r.Unit).c_str(), shown.c_str(),
                 profiled ? "" : "  (not profiled by the rules)");
   });
+  std::fflush(stdout);
+  for (size_t k = 0; k < rules.size(); ++k)
+    if (k >= named.size() || !named[k]) {
+      host.Notice("warning: " + UnmatchedRuleWarning(rules[k]));
+      preparation.WriteWorkLog(UnmatchedRuleWarning(rules[k]));
+    }
 }
 
 int Run(int argc, char** argv) {
@@ -270,7 +290,7 @@ int Run(int argc, char** argv) {
                     " and is not copied");
     try {
       status = Prepare(preparation, host, *options);
-      if (status == kExitPrepared && options->listRoutines) PrintRoutineList(preparation, rules);
+      if (status == kExitPrepared && options->listRoutines) PrintRoutineList(preparation, rules, host);
     } catch (const std::exception& e) {
       preparation.ShowUserMessage(e.what(), kMessageCaption, kMbIconWarning);
       status = kExitStopped;

@@ -115,6 +115,7 @@ void SaveUnit(const TUnitLocator& locator, const std::string& unitPath, TPrepare
 void AppendRoutines(TRoutineTable& routines, TRoutineTable&& unitRoutines) {
   for (std::string& name : unitRoutines.names) routines.names.push_back(std::move(name));
   for (std::string& name : unitRoutines.unprofiled) routines.unprofiled.push_back(std::move(name));
+  NoteRulesNamed(routines.named, unitRoutines.named);
 }
 
 TPassOutcome PrepareUnit(const TUnitPassSettings& settings, TReporter& reporter, TRoutineTable& routines,

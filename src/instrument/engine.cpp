@@ -57,6 +57,8 @@ class TInstrumentPass {
   /// numbered by the first. A library's project file has one pass, which numbers them.
   bool NumbersRoutines() const { return m_bInstrumentRoutines || m_settings.isLibrary; }
   bool Number(TProcedureDescriptor& d);
+  /// The top routine's name as the viewer shows it: under the routines it is nested in.
+  std::string ShownNameOfTop() const;
   void AddHistoryEntry(int i);
   void PushHeader(TDescriptorPtr d);
   void OpenBlock(int& i, bool holdsBegin);
@@ -140,9 +142,33 @@ void SplitCodeBeforeEnd(TSourceLines& lines, int& i) {
   lines.Insert(i++, TrimRight(Copy(l, 1, p - 1)));
 }
 
+/// True when the line opens a unit's implementation section.
+bool OpensImplementation(std::string_view line) {
+  constexpr std::string_view kWord = "implementation";
+  size_t p = 0;
+  while (p < line.size() && static_cast<unsigned char>(line[p]) <= ' ') ++p;
+  if (line.size() - p < kWord.size() || (line[p] | 0x20) != 'i') return false;
+  for (size_t k = 0; k < kWord.size(); ++k)
+    if ((line[p + k] | 0x20) != kWord[k]) return false;
+  const size_t end = p + kWord.size();
+  if (end == line.size()) return true;
+  const char c = static_cast<char>(line[end] | 0x20);
+  return !((c >= 'a' && c <= 'z') || (line[end] >= '0' && line[end] <= '9') || line[end] == '_');
+}
+
+std::string TInstrumentPass::ShownNameOfTop() const {
+  if (m_stack.empty()) return {};
+  // The routines still before their bodies below the top are the ones it is nested in.
+  std::string shown = m_stack.back()->Name;
+  for (size_t k = m_stack.size() - 1; k-- > 0;)
+    if (m_stack[k]->AwaitingBegin && !m_stack[k]->Declaration) shown = m_stack[k]->Name + "." + shown;
+  return shown;
+}
+
 bool TInstrumentPass::Number(TProcedureDescriptor& d) {
   d.AwaitingBegin = false;
-  if (!ProfilesRoutine(m_settings.profileRules, m_strUnitName, d.Name)) {
+  const std::string shown = Top() == &d ? ShownNameOfTop() : d.Name;
+  if (!ProfilesRoutine(m_settings.profileRules, m_strUnitName, d.Name, shown, &m_routines.named)) {
     d.Instrument = false;
     m_routines.unprofiled.push_back(d.Name);
     return false;
@@ -175,6 +201,7 @@ void TInstrumentPass::PushHeader(TDescriptorPtr d) {
   for (size_t k = m_stack.size(); k-- > 0;) {
     if (m_stack[k]->Name == d->Name) {
       d = std::move(m_stack[k]);
+      d->Declaration = false;
       m_stack.erase(m_stack.begin() + static_cast<std::ptrdiff_t>(k));
     }
   }
@@ -294,7 +321,10 @@ TPassOutcome TInstrumentPass::Run() {
       n = NormalizeLine(m_lines[static_cast<size_t>(i)]);
       words = WordsOfLine(n);
     }
+    const bool holdsHeader = d != nullptr;
     if (d && !DeclaresNoBody(n)) PushHeader(std::move(d));
+    if (!holdsHeader && m_iDepth == 0 && OpensImplementation(m_lines[static_cast<size_t>(i)]))
+      for (const TDescriptorPtr& declared : m_stack) declared->Declaration = true;
 
     if (IsBlank(m_lines[static_cast<size_t>(i)])) {
       m_lines.Set(i, {});
@@ -337,6 +367,12 @@ TPassOutcome TInstrumentPass::Run() {
 }
 
 }  // namespace
+
+void NoteRulesNamed(TRulesNamed& named, const TRulesNamed& more) {
+  named.resize(std::max(named.size(), more.size()));
+  for (size_t k = 0; k < more.size(); ++k)
+    if (more[k]) named[k] = true;
+}
 
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "instrument/instrument_settings.h"
+#include "instrument/profile_rules.h"
 #include "instrument/reporter.h"
 #include "instrument/line_notes.h"
 #include "platform/strings.h"
@@ -18,7 +19,11 @@ inline constexpr const char* kNestingErrorMarker = "!!! Quorvex - Block Nesting 
 struct TRoutineTable {
   StringList names;       ///< the numbered routines; a routine's number is its index here
   StringList unprofiled;  ///< the routines the project's rules left out, which have no number
+  TRulesNamed named;      ///< the project's rules that named a routine met
 };
+
+/// Marks in named every rule that more marks.
+void NoteRulesNamed(TRulesNamed& named, const TRulesNamed& more);
 
 /// Rewrites lines in place, as kind says; the routines met are appended to routines.
 /// fileName is the file the lines will be saved to. Blocks that do not nest leave a marker

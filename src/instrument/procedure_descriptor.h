@@ -15,6 +15,9 @@ struct TProcedureDescriptor {
   std::string Kind;         ///< "procedure", "function", "constructor", "destructor" or empty
   int32_t Number = -1;      ///< index in the routine list; -1 until the body begins
   bool AwaitingBegin = true;
+  /// Met in a unit's interface: its body, if any, comes under a header of its own, so no
+  /// routine is nested in this one.
+  bool Declaration = false;
 };
 
 using TDescriptorPtr = std::unique_ptr<TProcedureDescriptor>;

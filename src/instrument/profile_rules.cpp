@@ -1,5 +1,7 @@
 #include "instrument/profile_rules.h"
 
+#include <algorithm>
+
 #include "platform/strings.h"
 
 namespace qv {
@@ -10,29 +12,42 @@ constexpr std::string_view kExcludeWord = "exclude";
 constexpr std::string_view kIncludeWord = "include";
 
 bool IsPatternChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-         c == '*' || c == '?';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         static_cast<unsigned char>(c) > 127 || c == '_' || c == '.' || c == '*' || c == '?' || c == '<' ||
+         c == '>' || c == ',';
 }
 
 }  // namespace
 
-bool RuleNames(std::string_view pattern, std::string_view unitName, std::string_view routineName) {
-  return GlobMatch(pattern, unitName) || GlobMatch(pattern, routineName);
+bool RuleNames(std::string_view pattern, std::string_view unitName, std::string_view routineName,
+               std::string_view shownName) {
+  return GlobMatch(pattern, unitName) || GlobMatch(pattern, routineName) ||
+         (!shownName.empty() && shownName != routineName && GlobMatch(pattern, shownName));
 }
 
-bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std::string_view routineName) {
+bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std::string_view routineName,
+                     std::string_view shownName, TRulesNamed* named) {
   bool profiled = true;
   for (const TProfileRule& rule : rules)
     if (rule.Kind == TRuleKind::kInclude) profiled = false;
-  for (const TProfileRule& rule : rules)
-    if (RuleNames(rule.Pattern, unitName, routineName)) profiled = rule.Kind == TRuleKind::kInclude;
+  if (named) named->resize(std::max(named->size(), rules.size()));
+  for (size_t k = 0; k < rules.size(); ++k)
+    if (RuleNames(rules[k].Pattern, unitName, routineName, shownName)) {
+      profiled = rules[k].Kind == TRuleKind::kInclude;
+      if (named) (*named)[k] = true;
+    }
   return profiled;
+}
+
+std::string UnmatchedRuleWarning(const TProfileRule& rule) {
+  return "--" + RuleText(rule) + ": no routine of the project matches";
 }
 
 bool IsRulePattern(std::string_view pattern) {
   if (pattern.empty() || Length(pattern) > kMaxRulePattern) return false;
-  for (const char c : pattern)
-    if (!IsPatternChar(c)) return false;
+  for (size_t k = 0; k < pattern.size(); ++k)
+    if (!IsPatternChar(pattern[k]) && !(pattern[k] == ' ' && k > 0 && pattern[k - 1] == ','))
+      return false;
   return true;
 }
 

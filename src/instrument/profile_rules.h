@@ -23,14 +23,27 @@ using TProfileRules = std::vector<TProfileRule>;
 /// Longest pattern kept: its settings line must fit what the settings file reads back.
 inline constexpr int kMaxRulePattern = 100;
 
-/// True when pattern matches the unit's name or the routine's name.
-bool RuleNames(std::string_view pattern, std::string_view unitName, std::string_view routineName);
+/// For each rule, by its index, whether it named some routine.
+using TRulesNamed = std::vector<bool>;
+
+/// True when pattern matches the unit's name, the routine's name as the results give it, or
+/// the name the viewer shows it by (a nested routine under its parents: Outer.Inner); an
+/// empty shownName is the routine's name.
+bool RuleNames(std::string_view pattern, std::string_view unitName, std::string_view routineName,
+               std::string_view shownName = {});
 
 /// True when the routine gets probes and a number: the last rule that names it decides;
-/// a routine no rule names is probed unless some rule takes only what it names in.
-bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std::string_view routineName);
+/// a routine no rule names is probed unless some rule takes only what it names in. named,
+/// when given, gets the rules that name the routine marked.
+bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std::string_view routineName,
+                     std::string_view shownName = {}, TRulesNamed* named = nullptr);
 
-/// A pattern may hold letters, digits, '_', '.', '*' and '?' only, at most kMaxRulePattern.
+/// "--exclude X: no routine of the project matches": the warning for a rule that named nothing.
+std::string UnmatchedRuleWarning(const TProfileRule& rule);
+
+/// A pattern may hold what routine names hold: letters (any byte above 127 among them),
+/// digits, '_', '.', a generic's '<', '>' and ',' (a blank only after the comma), and '*'
+/// and '?' as wildcards; at most kMaxRulePattern.
 bool IsRulePattern(std::string_view pattern);
 
 /// The rules with the routine left out from now on: an exclude of its name last, and any

@@ -84,6 +84,7 @@ bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, 
     return false;
   }
   if (!ListUnitRoutines(unitPath, firstNumber, unit.routines, places)) return false;
+  NoteRulesNamed(m_routines.named, unit.routines.named);
   unit.routines = {};
   m_preparedFiles.emplace_back(WorkspaceFilePath(unitPath), SourceFilePath(unitPath));
   m_iUnitCount = i + 1;
@@ -91,6 +92,14 @@ bool TPreparation::AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, 
   m_host.SetProgress(UnitProgress(i, n));
   ProcessMessages();
   return true;
+}
+
+StringList TPreparation::UnmatchedRuleWarnings() const {
+  StringList warnings;
+  const TProfileRules& rules = m_choices.m_profileRules;
+  for (size_t k = 0; k < rules.size(); ++k)
+    if (k >= m_routines.named.size() || !m_routines.named[k]) warnings.push_back(UnmatchedRuleWarning(rules[k]));
+  return warnings;
 }
 
 void TPreparation::PrepareProject() {
@@ -208,6 +217,7 @@ void TPreparation::PrepareProjectStages() {
   WriteWorkLog("");
   WriteWorkLog("Examining source files...");
   if (!PrepareUnits(settings, units)) return;
+  for (const std::string& warning : UnmatchedRuleWarnings()) WriteWorkLog(warning);
 
   // 23. The banner.
   const StringList banner = NoteBanner(ExpandFileName(Trim(m_choices.m_cboOutputFile.text)));

@@ -188,6 +188,10 @@ class TPreparation : public TReporter, private TPreparationState {
   std::string LocateSourceFile(const std::string& name, const std::string& reference,
                                const std::string& defaultExt) const;
 
+  /// "--exclude X: no routine of the project matches" for each rule of this preparation that
+  /// named no routine; the preparation logs them once its units are prepared.
+  StringList UnmatchedRuleWarnings() const;
+
   // --- Registration unit and name conflicts.
   void WriteRegistrationUnit();
   /// The first chunk of every registration unit after QVFNLST, as much as one unit holds

@@ -55,7 +55,9 @@ std::string UnitOfRoutine(const std::string& name, const std::string& sourceFile
 
 void AddProfileRuleActions(TResultsViewer& viewer, const TEnvironment& env) {
   viewer.AddRowAction(kLeaveOutCaption, [&viewer, &env](const TSelectedRoutine& routine) {
-    ChangeRules(viewer, env, routine, routine.Name, RulesLeavingOut);
+    // By the name shown: a nested routine's own name may be that of others as well.
+    const std::string shown = routine.Map ? routine.Map->DisplayName(routine.Name) : routine.Name;
+    ChangeRules(viewer, env, routine, shown, RulesLeavingOut);
   });
   viewer.AddRowAction(kOnlyUnitCaption, [&viewer, &env](const TSelectedRoutine& routine) {
     const std::string unit = UnitOfRoutine(routine.Name, routine.Location ? routine.Location->File : std::string());

@@ -272,6 +272,33 @@ TEST_F(BatchRunner, PreparesWithTheOptionsThenWithTheRememberedChoices) {
   EXPECT_EQ(test::RunProgram({ws + "Project1"}, ws).output, "Hello (traced)\n42\nDONE!\n");
 }
 
+TEST_F(BatchRunner, ARuleThatNamesNoRoutineIsWarnedOfAndTheShownNamesAreRules) {
+  // Add is nested in Twice: the viewer shows Twice.Add, and that is what the rule says.
+  const auto run = Run({"-2", "--output", "results", "--include", "*", "--exclude", "Twice.Add", "--exclude", "Nothing*",
+                        "--exclude", "*.Greeting", "--delphi-bin", m_program / "delphi/BIN/", "Project1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string warned = "--exclude Nothing*: no routine of the project matches";
+  const std::string notNested = "--exclude *.Greeting: no routine of the project matches";
+  EXPECT_NE(run.output.find("Quorvex for Delphi: warning: " + warned + "\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Quorvex for Delphi: warning: " + notNested + "\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Twice.Add: no routine"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("--include *:"), std::string::npos) << run.output;
+  const StringList log = Log();
+  EXPECT_NE(std::find(log.begin(), log.end(), warned), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), notNested), log.end());
+  const std::string unit2 = Workspace("Unit2.pas");
+  EXPECT_EQ(unit2.find("Profiler.EnterProc("), unit2.rfind("Profiler.EnterProc(")) << unit2;
+  EXPECT_EQ(Workspace("QVFNLST.pas").find("'Add'"), std::string::npos);
+  EXPECT_NE(Workspace("QVFNLST.pas").find("'Twice'"), std::string::npos);
+
+  // A listing warns of the same rules, by the routines it lists.
+  const auto listed = Run({"--list-routines", "--exclude", "Twice.Add", "--exclude", "Nothing*", "Project1"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.output;
+  EXPECT_NE(listed.output.find("Twice.Add  (not profiled by the rules)\n"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("Quorvex for Delphi: warning: " + warned + "\n"), std::string::npos) << listed.output;
+  EXPECT_EQ(listed.output.find("Twice.Add: no routine"), std::string::npos) << listed.output;
+}
+
 /// The symbols a Free Pascal compiler reports with -vc for an empty program in Delphi mode, by
 /// its messages' own words; the last word about a symbol counts.
 std::set<std::string> ReportedSymbols(const std::string& compiler, const TempDir& dir) {

@@ -292,14 +292,15 @@ TEST_F(Profiling, TheExampleWithoutNextRandomAndItsRoutineList) {
   for (const TResultRow& row : d.rows) shares += row.share;
   EXPECT_NEAR(shares, 100.0, 0.5);
 
-  // The list names every routine with its unit, the remembered rule's one marked; listing
-  // changes neither the remembered rules nor the results.
+  // The list names every routine with its unit, as the viewer shows it (a nested one under
+  // its parent), the remembered rule's one marked; listing changes neither the remembered
+  // rules nor the results.
   const std::string resultsBefore = ReadFile(m_results);
   std::vector<std::string> argv{m_programDir + "quorvex-prepare", "--list-routines", "--exclude", "TCircle.*",
                                 "--delphi-bin", std::string(QUORVEX_BIN_DIR) + "/ide", m_projectFile};
   const TRunResult listed = RunProgram(argv, m_projectDir);
   ASSERT_EQ(listed.exitCode, 0) << listed.output;
-  for (const char* line : {"\nGeometry  NextRandom\n", "\nShapes    TShapeList.SortByArea\n",
+  for (const char* line : {"\nGeometry  EstimateCircleArea.NextRandom\n", "\nShapes    TShapeList.SortByArea\n",
                            "\nShapes    TCircle.Area  (not profiled by the rules)\n",
                            "\nReport    TReportForm.ShowShapes\n"})
     EXPECT_NE(("\n" + listed.output).find(line), std::string::npos) << line << "\n" << listed.output;

@@ -198,6 +198,9 @@ const std::vector<TGoldenCase> kGoldenCases{
     // writes the results, and a nested routine it holds is probed on its own.
     {"profile_rules", "", {{}}},
     {"library_rules", "", {}},  // every routine left out: the library still writes its results
+    // Rules by the names the viewer shows (Outer.Inner, *.Deep); a unit's interface
+    // declarations enclose nothing.
+    {"nested_rules", "", {{}}},
 };
 
 /// The rules of a case's rules.txt, one rule text a line; none when there is no such file.

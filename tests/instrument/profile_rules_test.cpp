@@ -41,6 +41,50 @@ TEST(ProfileRules, PatternsAgainstUnitAndRoutineNames) {
     EXPECT_EQ(RuleNames(c.pattern, c.unit, c.routine), c.names) << c.pattern << " / " << c.unit << " / " << c.routine;
 }
 
+// Every name the results or the viewer show is a pattern that names its routine.
+TEST(ProfileRules, NamesAsShownAreAcceptedAndNameTheirRoutine) {
+  struct TShownCase {
+    const char* pattern;
+    const char* routine;  ///< as the results name it
+    const char* shown;    ///< as the viewer shows it
+    bool names;
+  };
+  const TShownCase cases[] = {
+      {"Outer.Inner", "Inner", "Outer.Inner", true},
+      {"*.Inner", "Inner", "Outer.Inner", true},
+      {"Inner", "Inner", "Outer.Inner", true},  // the results' name still names it
+      {"*.Inner", "Inner", "Inner", false},     // at the top: no parent to stand for
+      {"Outer.Inner", "Inner", "Inner", false},
+      {"Outer.*", "Inner", "Outer.Inner", true},
+      {"Other.Inner", "Inner", "Outer.Inner", false},
+      {"TList.Sort.Swap", "Swap", "TList.Sort.Swap", true},
+      {"Sort.Swap", "Swap", "TList.Sort.Swap", false},
+      {"*.Sort.*", "Swap", "TList.Sort.Swap", true},
+      {"TPair<K, V>.Get", "TPair<K, V>.Get", "TPair<K, V>.Get", true},
+      {"TPair<*>.Get", "TPair<K, V>.Get", "TPair<K, V>.Get", true},
+      {"\xc3\x9c" "ber.Gr\xc3\xb6\xc3\x9f" "e", "Gr\xc3\xb6\xc3\x9f" "e", "\xc3\x9c" "ber.Gr\xc3\xb6\xc3\x9f" "e", true},
+      {"Shapes.initialization", "Shapes.initialization", "Shapes.initialization", true},
+  };
+  for (const TShownCase& c : cases) {
+    EXPECT_TRUE(IsRulePattern(c.pattern)) << c.pattern;
+    EXPECT_EQ(RuleNames(c.pattern, "Unit1", c.routine, c.shown), c.names) << c.pattern << " / " << c.shown;
+    EXPECT_EQ(ProfilesRoutine({Exclude(c.pattern)}, "Unit1", c.routine, c.shown), !c.names) << c.pattern;
+  }
+  for (const char* notShown : {"a b", "a;b", "'x'", "a ,b", "a\tb", "a=b"})
+    EXPECT_FALSE(IsRulePattern(notShown)) << notShown;
+}
+
+TEST(ProfileRules, TheRulesThatNamedARoutineAreMarked) {
+  const TProfileRules rules = {Exclude("Nothing*"), Include("Geometry"), Exclude("*.Inner")};
+  TRulesNamed named;
+  ProfilesRoutine(rules, "Geometry", "Area", "", &named);
+  EXPECT_EQ(named, (TRulesNamed{false, true, false}));
+  ProfilesRoutine(rules, "Shapes", "Inner", "TShape.Draw.Inner", &named);
+  EXPECT_EQ(named, (TRulesNamed{false, true, true}));
+  EXPECT_EQ(UnmatchedRuleWarning(rules[0]), "--exclude Nothing*: no routine of the project matches");
+  EXPECT_EQ(UnmatchedRuleWarning(rules[1]), "--include Geometry: no routine of the project matches");
+}
+
 struct TRulesCase {
   const char* what;
   TProfileRules rules;
@@ -88,6 +132,7 @@ TEST(ProfileRules, SettingsTextRoundTripsAndRefusesWhatIsNoRule) {
   EXPECT_EQ(RuleText(Include("Lib*")), "include Lib*");
   EXPECT_EQ(ParseRuleText("  Include   Lib* "), Include("Lib*"));
   EXPECT_EQ(ParseRuleText("exclude *.Swap"), Exclude("*.Swap"));
+  EXPECT_EQ(ParseRuleText("exclude TPair<K, V>.Get"), Exclude("TPair<K, V>.Get"));
   for (const char* bad : {"", "exclude", "exclude ", "leave NextRandom", "exclude a b", "exclude a;b",
                           "include 'x'"})
     EXPECT_FALSE(ParseRuleText(bad)) << bad;

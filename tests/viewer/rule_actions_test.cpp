@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "instrument/profile_rules.h"
 #include "platform/qt_text.h"
 #include "preparation/choices.h"
 #include "results/layouts_fixture.h"
@@ -79,6 +80,11 @@ TEST_F(RuleActionsTest, WriteTheRulesOfTheProjectTheMapNames) {
   Trigger(*viewer, "Leaf", kLeaveOutCaption);  // once is enough: the old rule goes
   EXPECT_EQ(LoadProfileRules(m_env, m_project),
             (TProfileRules{{TRuleKind::kExclude, "Outer"}, {TRuleKind::kExclude, "Leaf"}}));
+  // A nested routine by the name the viewer shows, which the next preparation reads back.
+  EXPECT_NE(Trigger(*viewer, "Inner", kLeaveOutCaption).find("exclude Outer.Inner."), std::string::npos);
+  EXPECT_FALSE(ProfilesRoutine(LoadProfileRules(m_env, m_project), "Layouts", "Inner", "Outer.Inner"));
+  EXPECT_TRUE(ProfilesRoutine(LoadProfileRules(m_env, m_project), "Layouts", "Inner", "Inner"));
+  SaveProfileRules(m_env, m_project, {{TRuleKind::kExclude, "Outer"}, {TRuleKind::kExclude, "Leaf"}});
 
   // Only the unit: its include first, so that what was left out stays out.
   Trigger(*viewer, "TShape.Area", kOnlyUnitCaption);
