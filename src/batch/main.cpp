@@ -269,7 +269,10 @@ int Run(int argc, char** argv) {
   // The rules the settings keep; a listing numbers every routine, to show what they leave out.
   const TProfileRules rules = choices.m_profileRules;
   if (options->noRules || options->listRoutines) choices.m_profileRules.clear();
-  if (options->listRoutines) preparation.KeepRoutineList();
+  if (options->listRoutines) {
+    preparation.KeepRoutineList();
+    preparation.UseScratchWorkspace();
+  }
   LogCommandLine(log, options->parameters);
   log.WriteWorkLog("");
 
@@ -297,6 +300,7 @@ int Run(int argc, char** argv) {
     }
   }
 
+  preparation.RemoveScratchWorkspace();
   // A Ctrl-C that came after the last look still cancels; from here on the outcome stands.
   host.ProcessMessages();
   BatchHost::HoldInterrupts();

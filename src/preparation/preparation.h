@@ -220,6 +220,11 @@ class TPreparation : public TReporter, private TPreparationState {
   /// The routine list stays after a successful preparation, until the next one or the end of
   /// this object, for a front end that lists the routines.
   void KeepRoutineList() { m_bKeepRoutineList = true; }
+  /// Prepares in a workspace of its own beside the real one, which RemoveScratchWorkspace
+  /// takes away, and keeps no routine map for the project: a listing leaves the workspace,
+  /// its compiled program and the maps of earlier results as they were.
+  void UseScratchWorkspace() { m_bScratchWorkspace = true; }
+  void RemoveScratchWorkspace();
   /// Writes the routine map beside the registration unit: for every routine number the
   /// original file, line and enclosing routine, as the units were placed and from the
   /// project file in memory.
@@ -280,6 +285,7 @@ class TPreparation : public TReporter, private TPreparationState {
   size_t m_iListedRoutines = 0;
   size_t m_iListedUnprofiled = 0;
   bool m_bKeepRoutineList = false;
+  bool m_bScratchWorkspace = false;
   bool m_bWizardClosed = false;
   /// Held from the workspace's creation until this object ends, so that Finish starts the
   /// IDE on this preparation's copy and no other.

@@ -191,16 +191,35 @@ void TPreparation::WriteRoutineMap(const std::string& projectPath) {
                                                    IncludeResolverOf(Locator()), InitialDefines(UnitPassSettings())));
   }
   const std::string target = WorkspaceFilePath(kRoutineMapFileName);
+  const std::string project = ExpandFileName(projectPath);
+  // Kept for the project as well, where the next project's preparation does not replace it:
+  // the results name the project, and the viewer finds its map there.
+  std::string kept = m_bScratchWorkspace ? std::string() : StoredRoutineMapPath(m_strProgramDir, project);
   try {
-    // Line by line into the file: a large project's map is never held whole.
+    // Line by line into the files: a large project's map is never held whole.
     TLineWriter map(target);
-    for (const std::string& line : RoutineMapHead(ExpandFileName(projectPath))) map.WriteLine(line);
+    std::unique_ptr<TLineWriter> keptMap;
+    if (!kept.empty()) {
+      const std::string dir = ExcludeTrailingSeparator(ExtractFilePath(kept));
+      if (!DirectoryExists(dir)) CreateDirectoryAt(dir);
+      try {
+        keptMap = std::make_unique<TLineWriter>(kept);
+      } catch (const EFileError&) {
+        WriteWorkLog("Unable to write " + kept);
+      }
+    }
+    const auto writeLine = [&](const std::string& line) {
+      map.WriteLine(line);
+      if (keptMap) keptMap->WriteLine(line);
+    };
+    for (const std::string& line : RoutineMapHead(project)) writeLine(line);
     ForEachRoutine([&](const TNumberedRoutine& r) {
-      map.WriteLine(RoutineMapLine(r.Number, std::string(r.Name),
-                                   r.File < 0 ? std::string() : m_placeFiles[static_cast<size_t>(r.File)], r.Line,
-                                   std::string(r.Enclosing)));
+      writeLine(RoutineMapLine(r.Number, std::string(r.Name),
+                               r.File < 0 ? std::string() : m_placeFiles[static_cast<size_t>(r.File)], r.Line,
+                               std::string(r.Enclosing)));
     });
     map.Close();
+    if (keptMap) keptMap->Close();
   } catch (const EFileError&) {
     // The map only helps the viewer; the prepared project does not need it.
     WriteWorkLog("Unable to write " + std::string(kRoutineMapFileName));

@@ -11,6 +11,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kWorkspaceName = "QVTemp";
+constexpr const char* kScratchWorkspaceName = "QVList";
 constexpr unsigned kEveryFileMask = faReadOnly | faHidden | faSysFile | faVolumeID | faArchive;
 constexpr auto kLockWait = std::chrono::seconds(3);
 constexpr auto kLockPoll = std::chrono::milliseconds(50);
@@ -18,7 +19,7 @@ constexpr auto kLockPoll = std::chrono::milliseconds(50);
 }  // namespace
 
 std::string TPreparation::CreateWorkspace(bool& succeeded) {
-  std::string path = m_strProgramDir + kWorkspaceName;
+  std::string path = m_strProgramDir + (m_bScratchWorkspace ? kScratchWorkspaceName : kWorkspaceName);
   auto fail = [&](const std::string& message) {
     ShowUserMessage(message, kMessageCaption, kMbIconWarning);
     CloseWizard();
@@ -51,6 +52,13 @@ std::string TPreparation::CreateWorkspace(bool& succeeded) {
     if (!RemoveDirectoryTree(path + entry.name)) return fail("Could not delete '" + path + entry.name + "'.");
   succeeded = true;
   return path;
+}
+
+void TPreparation::RemoveScratchWorkspace() {
+  if (!m_bScratchWorkspace) return;
+  ForgetRoutineList();
+  const std::string path = m_strProgramDir + kScratchWorkspaceName;
+  if (DirectoryExists(path)) RemoveDirectoryTree(path);
 }
 
 bool TPreparation::LockWorkspace(const std::string& dir) {

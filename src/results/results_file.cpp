@@ -205,6 +205,8 @@ class TResultsReader {
     const auto value = [&](std::string_view label) { return Trim(CopyFrom(line, Length(label) + 1)); };
     if (StartsWith(line, "Program:")) {
       d.Program = value("Program:");
+    } else if (StartsWith(line, "Project:")) {
+      d.Project = value("Project:");
     } else if (StartsWith(line, "Written:")) {
       d.Written = value("Written:");
     } else if (StartsWith(line, "Sort order:")) {

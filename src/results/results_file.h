@@ -35,6 +35,7 @@ struct TCallerBreakdown {
 struct TResultsDump {
   int FirstLine = 0;  ///< the line of its title
   std::string Program, Written, SortOrder;
+  std::string Project;  ///< the user's project file; empty when the dump does not name it
   int SortMode = -1;  ///< the index of SortOrder among the sort order names; -1 when unknown
   double TotalTime = 0;
   long long TotalCalls = 0;

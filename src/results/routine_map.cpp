@@ -1,5 +1,7 @@
 #include "results/routine_map.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +14,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kMapTitle = "Quorvex routine map";
+constexpr const char* kMapStoreDir = "QVMaps/";
 constexpr const char* kProjectLabel = "Project:\t";
 
 /// Splits at tabs.
@@ -108,6 +111,33 @@ std::string TRoutineMap::DisplayName(const std::string& name) const {
 std::string RoutineMapBesideProgram(const TResultsDump& dump) {
   if (dump.Program.empty()) return {};
   return ExtractFilePath(dump.Program) + kRoutineMapFileName;
+}
+
+std::string StoredRoutineMapPath(const std::string& dataDir, const std::string& project) {
+  // FNV-1a: the same path gives the same name in every version of the program.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : project) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return IncludeTrailingSeparator(dataDir) + kMapStoreDir + ChangeFileExt(ExtractFileName(project), "") + "-" + hex +
+         ".txt";
+}
+
+StringList RoutineMapCandidates(const TResultsDump& dump) {
+  StringList paths;
+  if (!dump.Project.empty() && !dump.Program.empty()) {
+    const std::string workspace = ExcludeTrailingSeparator(ExtractFilePath(dump.Program));
+    paths.push_back(StoredRoutineMapPath(ExtractFilePath(workspace), dump.Project));
+  }
+  if (std::string beside = RoutineMapBesideProgram(dump); !beside.empty()) paths.push_back(std::move(beside));
+  return paths;
+}
+
+std::string LoadRoutineMapOf(const TResultsDump& dump, const StringList& paths, TRoutineMap& map) {
+  for (const std::string& path : paths)
+    if (map.Load(path) && (dump.Project.empty() || map.Project == dump.Project)) return path;
+  map = TRoutineMap();
+  return {};
 }
 
 }  // namespace qv

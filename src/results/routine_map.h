@@ -60,4 +60,17 @@ std::string RoutineMapLine(int number, const std::string& name, const std::strin
 /// program was compiled in). Empty when the dump names no program.
 std::string RoutineMapBesideProgram(const TResultsDump& dump);
 
+/// Where the preparations that keep their workspace in dataDir keep the newest map of each
+/// project: dataDir/QVMaps/<project's name>-<its path's hash>.txt. Another project prepared
+/// in the same workspace does not replace it.
+std::string StoredRoutineMapPath(const std::string& dataDir, const std::string& project);
+
+/// The maps that may be a dump's, in the order to try: the one kept for the project the dump
+/// names, in the directory that holds the program's workspace, then the one beside the program.
+StringList RoutineMapCandidates(const TResultsDump& dump);
+
+/// Loads into map the first of paths that is a map of the dump's project (any map when the
+/// dump names none, as older results do); the path loaded, or empty.
+std::string LoadRoutineMapOf(const TResultsDump& dump, const StringList& paths, TRoutineMap& map);
+
 }  // namespace qv

@@ -367,19 +367,19 @@ QString TResultsViewer::FileStamp() const {
 void TResultsViewer::LoadMap() {
   m_map = TRoutineMap();
   m_strMapPath.clear();
-  std::vector<std::string> candidates;
   if (!m_strMapOverride.empty()) {
-    candidates.push_back(m_strMapOverride);
-  } else {
-    if (!m_results.Dumps.empty()) candidates.push_back(RoutineMapBesideProgram(m_results.Dumps.back()));
-    // The last preparation's workspace: beside the program, or an installed program's data directory.
-    candidates.push_back(CurrentProgramLayout().DataDir + "QVTemp/" + kRoutineMapFileName);
+    if (m_map.Load(m_strMapOverride)) m_strMapPath = m_strMapOverride;
+    return;
   }
-  for (const auto& c : candidates)
-    if (m_map.Load(c)) {
-      m_strMapPath = c;
-      return;
-    }
+  // The map kept for the project the results name, else the last preparation's workspace:
+  // beside the program, or an installed program's data directory. A map of another project
+  // that was prepared since is none of these results'.
+  const TResultsDump dump = m_results.Dumps.empty() ? TResultsDump() : m_results.Dumps.back();
+  StringList candidates = RoutineMapCandidates(dump);
+  const std::string dataDir = CurrentProgramLayout().DataDir;
+  if (!dump.Project.empty()) candidates.push_back(StoredRoutineMapPath(dataDir, dump.Project));
+  candidates.push_back(dataDir + "QVTemp/" + kRoutineMapFileName);
+  m_strMapPath = LoadRoutineMapOf(dump, candidates, m_map);
 }
 
 void TResultsViewer::FillRunChoices() {

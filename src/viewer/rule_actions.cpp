@@ -32,8 +32,11 @@ void ChangeRules(TResultsViewer& viewer, const TEnvironment& env, const TSelecte
                  const std::string& pattern, TProfileRules (*change)(const TProfileRules&, const std::string&)) {
   auto say = [&](const std::string& text) { viewer.m_lblStatus->setText(ToQString(text)); };
   if (!IsRulePattern(pattern)) return say("\"" + pattern + "\" cannot be written as a rule.");
-  const std::string project =
-      FindProjectSection(env, routine.Map ? routine.Map->Project : std::string(), ShownProgram(viewer));
+  const TResultsDump* dump = viewer.Dump();
+  const std::string named = dump && !dump->Project.empty() ? dump->Project
+                            : routine.Map                  ? routine.Map->Project
+                                                           : std::string();
+  const std::string project = FindProjectSection(env, named, ShownProgram(viewer));
   if (project.empty())
     return say("The project that wrote these results is not among the recent projects; its rules were not changed.");
   const TProfileRules rules = change(LoadProfileRules(env, project), pattern);

@@ -86,8 +86,8 @@ int RunExport(const TViewCommand& command) {
   const size_t run = static_cast<size_t>(command.run > 0 ? command.run - 1 : count - 1);
 
   TRoutineMap map;
-  const std::string mapPath = command.map.empty() ? RoutineMapBesideProgram(results.Dumps[run]) : command.map;
-  if (!map.Load(mapPath) && !command.map.empty()) return fail("cannot read the routine map " + command.map);
+  if (command.map.empty()) LoadRoutineMapOf(results.Dumps[run], RoutineMapCandidates(results.Dumps[run]), map);
+  else if (!map.Load(command.map)) return fail("cannot read the routine map " + command.map);
 
   std::string text;
   switch (command.format) {

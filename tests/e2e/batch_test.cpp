@@ -299,6 +299,21 @@ TEST_F(BatchRunner, ARuleThatNamesNoRoutineIsWarnedOfAndTheShownNamesAreRules) {
   EXPECT_EQ(listed.output.find("Twice.Add: no routine"), std::string::npos) << listed.output;
 }
 
+TEST_F(BatchRunner, AListingLeavesTheWorkspaceAndTheKeptMapsAsTheyWere) {
+  ASSERT_EQ(Run({"-2", "--output", "results", "--delphi-bin", m_program / "delphi/BIN/", "Project1"}).exitCode, 0);
+  WriteFile(m_program / "QVTemp/Project1", "the program the IDE compiled\n");
+  const auto workspace = TreeSnapshot(m_program / "QVTemp");
+  ASSERT_TRUE(fs::exists(m_program / "QVMaps"));
+  const auto maps = TreeSnapshot(m_program / "QVMaps");
+
+  const auto listed = Run({"--list-routines", "Project1"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.output;
+  EXPECT_NE(listed.output.find("Twice.Add\n"), std::string::npos) << listed.output;
+  EXPECT_EQ(TreeSnapshot(m_program / "QVTemp"), workspace);
+  EXPECT_EQ(TreeSnapshot(m_program / "QVMaps"), maps);
+  EXPECT_FALSE(fs::exists(m_program / "QVList"));
+}
+
 /// The symbols a Free Pascal compiler reports with -vc for an empty program in Delphi mode, by
 /// its messages' own words; the last word about a symbol counts.
 std::set<std::string> ReportedSymbols(const std::string& compiler, const TempDir& dir) {

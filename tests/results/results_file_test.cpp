@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "platform/strings.h"
@@ -108,6 +109,24 @@ TEST_F(ResultsReader, OverwritingLeavesOneDumpAndAHeaderLineOfItsOwnIsKept) {
   // The line on the routines a project's rules left out.
   ASSERT_EQ(f.Dumps[0].Notes.size(), 1u);
   EXPECT_EQ(f.Dumps[0].Notes[0].substr(0, 2), "3 ");
+}
+
+TEST_F(ResultsReader, ADumpNamesTheProjectOfTheMapBesideTheProgram) {
+  const std::string file = s_program->Dir() + "project.txt";
+  WriteFile(s_program->Dir() + "QVFNMAP.txt", "Quorvex routine map\r\nProject:\t/home/ann/My Shapes/Shapes.dpr\r\n");
+  s_program->Write(file, {{0, false, false, false}});
+  std::filesystem::remove(s_program->Dir() + "QVFNMAP.txt");
+  s_program->Write(file, {{0, false, false, false}});  // as a program without a map writes
+  const TResultsFile f = ReadResultsFile(file);
+  ASSERT_TRUE(f.Ok()) << f.Error;
+  ASSERT_EQ(f.Dumps.size(), 2u);
+  EXPECT_EQ(f.Dumps[0].Project, "/home/ann/My Shapes/Shapes.dpr");
+  EXPECT_TRUE(f.Dumps[0].Notes.empty());
+  EXPECT_EQ(f.Dumps[1].Project, "");
+  const StringList lines = SplitLines(ReadFile(file));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_TRUE(StartsWith(lines[1], "Program:    ")) << lines[1];
+  EXPECT_EQ(lines[2], "Project:    /home/ann/My Shapes/Shapes.dpr");
 }
 
 /// The text with line `line` (1-based) passed through edit; a negative line counts from the end.

@@ -73,5 +73,35 @@ TEST(RoutineMap, JoinsByNameAndShowsNestedRoutinesUnderTheirParent) {
   EXPECT_EQ(loop.DisplayName("Self").substr(0, 9), "Self.Self");
 }
 
+TEST(RoutineMap, TheMapOfADumpIsTheOneKeptForItsProjectOrNoneOfAnother) {
+  const TempDir data;
+  const std::string shapes = "/home/ann/Shapes/Shapes.dpr", other = "/home/ann/Other/Shapes.dpr";
+  const std::string kept = StoredRoutineMapPath(data.Path(), shapes);
+  EXPECT_EQ(kept, StoredRoutineMapPath(data.Path(), shapes));
+  EXPECT_NE(kept, StoredRoutineMapPath(data.Path(), other));  // the same name in another directory
+  EXPECT_TRUE(StartsWith(kept, data / "QVMaps/Shapes-")) << kept;
+
+  TRoutineMap shapesMap = SampleMap(), otherMap = SampleMap();
+  otherMap.Project = other;
+  WriteFile(kept, shapesMap.Text());
+  WriteFile(data / "QVTemp/QVFNMAP.txt", otherMap.Text());  // the project prepared since
+
+  TResultsDump dump;
+  dump.Program = data / "QVTemp/Shapes";
+  dump.Project = shapes;
+  EXPECT_EQ(RoutineMapCandidates(dump), (StringList{kept, data / "QVTemp/QVFNMAP.txt"}));
+  TRoutineMap map;
+  EXPECT_EQ(LoadRoutineMapOf(dump, RoutineMapCandidates(dump), map), kept);
+  EXPECT_EQ(map.Project, shapes);
+  // Without its kept map, the workspace's map of another project is not taken.
+  EXPECT_EQ(LoadRoutineMapOf(dump, {data / "QVTemp/QVFNMAP.txt"}, map), "");
+  EXPECT_TRUE(map.Routines.empty());
+  // Results written before dumps named their project take the map beside the program.
+  dump.Project.clear();
+  EXPECT_EQ(RoutineMapCandidates(dump), (StringList{data / "QVTemp/QVFNMAP.txt"}));
+  EXPECT_EQ(LoadRoutineMapOf(dump, RoutineMapCandidates(dump), map), data / "QVTemp/QVFNMAP.txt");
+  EXPECT_EQ(map.Project, other);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -15,6 +15,10 @@
 #include "preparation/choices.h"
 #include "results/layouts_fixture.h"
 #include "viewer/results_viewer.h"
+#include "platform/paths.h"
+#include "preparation/preparation.h"
+#include "support/fpc.h"
+#include "support/scripted_wizard_host.h"
 
 namespace qv::test {
 namespace {
@@ -121,6 +125,69 @@ TEST_F(RuleActionsTest, AProjectNoRecentEntryNamesIsLeftAlone) {
   const auto viewer = Show(m_dir / "none.txt");
   EXPECT_NE(Trigger(*viewer, "Outer", kLeaveOutCaption).find("not among the recent projects"), std::string::npos);
   EXPECT_EQ(ReadFile(m_dir / "Quorvex.Ini"), "[Projects]\r\nMRUFile1=Other.dpr\r\n");
+}
+
+/// Prepares a one-routine program in programDir's workspace, compiles the prepared copy with
+/// fpc and runs it: its results go to results.
+void PrepareAndRun(const std::string& programDir, const std::string& project, const std::string& results,
+                   const TEnvironment& env) {
+  ScriptedWizardHost host;
+  TWizardChoices choices;
+  choices.m_cboProjectName.text = project;
+  choices.m_cboProjectType = 1;
+  choices.m_cboOutputFile.text = results;
+  TPreparation preparation(host, choices, env, programDir);
+  preparation.MarkPreparationStarted();
+  preparation.PrepareProject();
+  ASSERT_TRUE(host.m_messages.empty()) << host.m_messages[0].text;
+  SaveSettings(env, choices, programDir, true);
+  const std::string prepared = programDir + "QVTemp/" + ExtractFileName(project);
+  const TRunResult built = CompileWithFpc(prepared, {QUORVEX_BIN_DIR});
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  const TRunResult ran = RunProgram({ChangeFileExt(prepared, "")}, programDir + "QVTemp");
+  ASSERT_EQ(ran.exitCode, 0) << ran.output;
+}
+
+// Two projects prepared one after the other in one workspace: the first one's results still
+// find its own map and project, not the second's, which now fills the workspace.
+TEST(RuleActions, TheFirstOfTwoProjectsPreparedOneAfterTheOtherKeepsItsMapAndRules) {
+  TempDir program, user;
+  WriteFile(program / "QVCPU32.dcu", "compiled run-time unit\r\n");
+  WriteFile(program / "delphi/BIN/DELPHI32.EXE", "");
+  TEnvironment env(program / "Quorvex.Ini");
+  env.WriteString("Compile", "Delphi20BINDir", program / "delphi/BIN/");
+  // Both name their routine Count, in files and lines of their own.
+  const std::string alpha = user / "alpha/Alpha.dpr", beta = user / "beta/Beta.dpr";
+  WriteFile(alpha, "program Alpha;\r\n\r\nprocedure Count;\r\nbegin\r\n  Writeln('a');\r\nend;\r\n\r\n"
+                   "begin\r\n  Count;\r\nend.\r\n");
+  WriteFile(beta, "program Beta;\r\nprocedure Count;\r\nbegin\r\nend;\r\nbegin\r\n  Count;\r\nend.\r\n");
+  PrepareAndRun(program.Path(), alpha, user / "alpha/results.txt", env);
+  if (HasFatalFailure()) return;
+  PrepareAndRun(program.Path(), beta, user / "beta/results.txt", env);
+  if (HasFatalFailure()) return;
+
+  TResultsViewer viewer(user / "alpha/results.txt");
+  AddProfileRuleActions(viewer, env);
+  viewer.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  ASSERT_TRUE(viewer.Dump());
+  EXPECT_EQ(viewer.Dump()->Project, alpha);
+  EXPECT_EQ(viewer.Map().Project, alpha);
+  const TRoutineLocation* count = viewer.Map().Find("Count");
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count->File, alpha);
+  EXPECT_EQ(count->Line, 3);
+
+  viewer.SelectRoutine("Count");
+  for (QAction* action : viewer.m_mnuRoutine->actions())
+    if (action->text() == kLeaveOutCaption) action->trigger();
+  EXPECT_EQ(LoadProfileRules(env, alpha), (TProfileRules{{TRuleKind::kExclude, "Count"}}));
+  EXPECT_TRUE(LoadProfileRules(env, beta).empty());
+
+  // The second project's results find the second map.
+  TResultsViewer second(user / "beta/results.txt");
+  ASSERT_TRUE(second.Map().Find("Count"));
+  EXPECT_EQ(second.Map().Find("Count")->File, beta);
 }
 
 TEST(RuleActions, TheUnitOfARoutine) {
