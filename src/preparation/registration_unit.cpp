@@ -69,7 +69,14 @@ std::vector<int> TPreparation::RegistrationUnitStarts() {
 
 void TPreparation::WriteRegistrationUnit() {
   const int n = static_cast<int>(RoutineCount());
-  const std::vector<int> starts = n > 0 ? RegistrationUnitStarts() : std::vector<int>();
+  const std::string mainTarget = WorkspaceFilePath(kRegistrationUnitFile);
+  std::vector<int> starts;
+  try {
+    if (n > 0) starts = RegistrationUnitStarts();
+  } catch (const EFileError&) {  // the routine list cannot be read back
+    ReportCopyFailure(mainTarget, kReadOnlyOrDiskSpaceMessage);
+    return;
+  }
   for (size_t u = 0; u < starts.size(); ++u) {
     const std::string name = RegistrationUnitName(static_cast<int>(u) + 1);
     for (const char* ext : {".pas", ".dcu", ".ppu"})
@@ -80,7 +87,6 @@ void TPreparation::WriteRegistrationUnit() {
       }
   }
 
-  const std::string mainTarget = WorkspaceFilePath(kRegistrationUnitFile);
   std::string target = mainTarget;
   // Line by line into the files: a large project's units are never held whole. QVFNLST stays
   // open while the units after it are written, since its initialisation comes last.
