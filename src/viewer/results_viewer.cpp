@@ -346,7 +346,7 @@ void TResultsViewer::Reload() {
   m_fileStamp = FileStamp();
   m_results = ReadResultsFile(m_strResultsPath);
   WatchFile();
-  LoadMap();
+  LoadMap(m_results.Dumps.empty() ? TResultsDump() : m_results.Dumps.back());
   FillRunChoices();
   const int count = static_cast<int>(m_results.Dumps.size());
   int run = newestShown ? count - 1 : std::min(shown, count - 1);
@@ -364,9 +364,10 @@ QString TResultsViewer::FileStamp() const {
                        : QString();
 }
 
-void TResultsViewer::LoadMap() {
+void TResultsViewer::LoadMap(const TResultsDump& dump) {
   m_map = TRoutineMap();
   m_strMapPath.clear();
+  m_strMapProject = dump.Project;
   if (!m_strMapOverride.empty()) {
     if (m_map.Load(m_strMapOverride)) m_strMapPath = m_strMapOverride;
     return;
@@ -374,7 +375,6 @@ void TResultsViewer::LoadMap() {
   // The map kept for the project the results name, else the last preparation's workspace:
   // beside the program, or an installed program's data directory. A map of another project
   // that was prepared since is none of these results'.
-  const TResultsDump dump = m_results.Dumps.empty() ? TResultsDump() : m_results.Dumps.back();
   StringList candidates = RoutineMapCandidates(dump);
   const std::string dataDir = CurrentProgramLayout().DataDir;
   if (!dump.Project.empty()) candidates.push_back(StoredRoutineMapPath(dataDir, dump.Project));
@@ -411,6 +411,8 @@ void TResultsViewer::ShowRun(int index, int compareWith) {
   m_cboRun->setCurrentIndex(index);
   m_cboCompare->setCurrentIndex(compareWith + 1);
   m_bFilling = false;
+  // A file that runs of two projects were appended to: each run joins its own project's map.
+  if (const TResultsDump* d = Dump(); d && d->Project != m_strMapProject) LoadMap(*d);
   const std::string selected = m_strSelected;
   m_strSelected.clear();
   m_callees.clear();

@@ -92,7 +92,8 @@ class TResultsViewer : public QMainWindow {
   void FillHistory();
   void AddCallees(QTreeWidgetItem* item);
   void ShowSource();
-  void LoadMap();
+  /// The routine map of the project that wrote dump (or the override given).
+  void LoadMap(const TResultsDump& dump);
   void WatchFile();
   void RoutineChosen(const std::string& name);
   void UpdateRowActions();
@@ -105,6 +106,7 @@ class TResultsViewer : public QMainWindow {
   std::string m_strResultsPath;
   std::string m_strMapOverride;
   std::string m_strMapPath;
+  std::string m_strMapProject;  ///< the project of the dump the map was looked up for
   TResultsFile m_results;
   TRoutineMap m_map;
   std::string m_strSelected;

@@ -148,9 +148,10 @@ void PrepareAndRun(const std::string& programDir, const std::string& project, co
   ASSERT_EQ(ran.exitCode, 0) << ran.output;
 }
 
-// Two projects prepared one after the other in one workspace: the first one's results still
-// find its own map and project, not the second's, which now fills the workspace.
-TEST(RuleActions, TheFirstOfTwoProjectsPreparedOneAfterTheOtherKeepsItsMapAndRules) {
+// Two projects prepared one after the other in one workspace, their runs appended to one
+// results file (as the default destination collects them): each run still finds its own
+// project's map and rules, not those of the second project, which now fills the workspace.
+TEST(RuleActions, TwoProjectsPreparedOneAfterTheOtherKeepTheirOwnMapsAndRules) {
   TempDir program, user;
   WriteFile(program / "QVCPU32.dcu", "compiled run-time unit\r\n");
   WriteFile(program / "delphi/BIN/DELPHI32.EXE", "");
@@ -161,33 +162,36 @@ TEST(RuleActions, TheFirstOfTwoProjectsPreparedOneAfterTheOtherKeepsItsMapAndRul
   WriteFile(alpha, "program Alpha;\r\n\r\nprocedure Count;\r\nbegin\r\n  Writeln('a');\r\nend;\r\n\r\n"
                    "begin\r\n  Count;\r\nend.\r\n");
   WriteFile(beta, "program Beta;\r\nprocedure Count;\r\nbegin\r\nend;\r\nbegin\r\n  Count;\r\nend.\r\n");
-  PrepareAndRun(program.Path(), alpha, user / "alpha/results.txt", env);
+  const std::string results = user / "QVOutput.txt";
+  PrepareAndRun(program.Path(), alpha, results, env);
   if (HasFatalFailure()) return;
-  PrepareAndRun(program.Path(), beta, user / "beta/results.txt", env);
+  PrepareAndRun(program.Path(), beta, results, env);
   if (HasFatalFailure()) return;
 
-  TResultsViewer viewer(user / "alpha/results.txt");
+  TResultsViewer viewer(results);
   AddProfileRuleActions(viewer, env);
   viewer.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
-  ASSERT_TRUE(viewer.Dump());
-  EXPECT_EQ(viewer.Dump()->Project, alpha);
-  EXPECT_EQ(viewer.Map().Project, alpha);
-  const TRoutineLocation* count = viewer.Map().Find("Count");
-  ASSERT_TRUE(count);
-  EXPECT_EQ(count->File, alpha);
-  EXPECT_EQ(count->Line, 3);
+  const auto countIn = [&](const std::string& project, int line) {
+    ASSERT_TRUE(viewer.Dump());
+    EXPECT_EQ(viewer.Dump()->Project, project);
+    EXPECT_EQ(viewer.Map().Project, project);
+    const TRoutineLocation* count = viewer.Map().Find("Count");
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->File, project);
+    EXPECT_EQ(count->Line, line);
+  };
+  countIn(beta, 2);  // the newest run
+  viewer.ShowRun(0);
+  countIn(alpha, 3);
 
   viewer.SelectRoutine("Count");
   for (QAction* action : viewer.m_mnuRoutine->actions())
     if (action->text() == kLeaveOutCaption) action->trigger();
   EXPECT_EQ(LoadProfileRules(env, alpha), (TProfileRules{{TRuleKind::kExclude, "Count"}}));
   EXPECT_TRUE(LoadProfileRules(env, beta).empty());
-
-  // The second project's results find the second map.
-  TResultsViewer second(user / "beta/results.txt");
-  ASSERT_TRUE(second.Map().Find("Count"));
-  EXPECT_EQ(second.Map().Find("Count")->File, beta);
+  viewer.ShowRun(1);
+  countIn(beta, 2);
 }
 
 TEST(RuleActions, TheUnitOfARoutine) {
