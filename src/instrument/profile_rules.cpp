@@ -14,7 +14,7 @@ constexpr std::string_view kIncludeWord = "include";
 bool IsPatternChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          static_cast<unsigned char>(c) > 127 || c == '_' || c == '.' || c == '*' || c == '?' || c == '<' ||
-         c == '>' || c == ',';
+         c == '>' || c == ',' || c == '&';
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std:
 std::string UnmatchedRuleWarning(const TProfileRule& rule);
 
 /// A pattern may hold what routine names hold: letters (any byte above 127 among them),
-/// digits, '_', '.', a generic's '<', '>' and ',' (a blank only after the comma), and '*'
-/// and '?' as wildcards; at most kMaxRulePattern.
+/// digits, '_', '.', a generic's '<', '>' and ',' (a blank only after the comma), the '&'
+/// of an escaped keyword, and '*' and '?' as wildcards; at most kMaxRulePattern.
 bool IsRulePattern(std::string_view pattern);
 
 /// The rules with the routine left out from now on: an exclude of its name last, and any

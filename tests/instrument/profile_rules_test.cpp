@@ -64,6 +64,7 @@ TEST(ProfileRules, NamesAsShownAreAcceptedAndNameTheirRoutine) {
       {"TPair<*>.Get", "TPair<K, V>.Get", "TPair<K, V>.Get", true},
       {"\xc3\x9c" "ber.Gr\xc3\xb6\xc3\x9f" "e", "Gr\xc3\xb6\xc3\x9f" "e", "\xc3\x9c" "ber.Gr\xc3\xb6\xc3\x9f" "e", true},
       {"Shapes.initialization", "Shapes.initialization", "Shapes.initialization", true},
+      {"TToken.&Type", "TToken.&Type", "TToken.&Type", true},  // an escaped keyword
   };
   for (const TShownCase& c : cases) {
     EXPECT_TRUE(IsRulePattern(c.pattern)) << c.pattern;
