@@ -19,9 +19,59 @@ bool Holds(std::string_view s, char ch) { return s.find(ch) != std::string_view:
 
 /// A compiler directive: "$" right after the opener. "{ $DEFINE X}" is a plain comment to the
 /// compiler (the usual way to switch a directive off), and so is one that merely mentions a
-/// "$" (a price, a hex value, a version keyword); they go.
+/// "$" (a price, a hex value, a version keyword); they go. A line comment is never one: kept,
+/// its text would be read as code by every later pass.
 bool IsDirectiveComment(std::string_view comment, std::string_view opener) {
-  return comment.size() > opener.size() && comment[opener.size()] == '$';
+  return opener != "//" && comment.size() > opener.size() && comment[opener.size()] == '$';
+}
+
+/// What a line leaves open at its end for the next line: nothing (code), a brace or
+/// parenthesis-star comment, or a string literal never closed (which the text pass carries on
+/// to the next quote, wherever it stands).
+enum class TOpenAtEnd { kNothing, kBrace, kParenStar, kLiteral };
+
+/// What line, read from position from with open already open there, leaves open at its end.
+/// Comments do not nest and quotes mean nothing inside them.
+TOpenAtEnd OpenAtLineEnd(std::string_view line, int from, TOpenAtEnd open) {
+  int p = from;
+  while (p <= Length(line)) {
+    const auto closeAt = [&](std::string_view closer) {
+      const int c = PosFrom(closer, line, p);
+      p = c > 0 ? c + Length(closer) : Length(line) + 1;
+      if (c > 0) open = TOpenAtEnd::kNothing;
+    };
+    switch (open) {
+      case TOpenAtEnd::kBrace: closeAt("}"); break;
+      case TOpenAtEnd::kParenStar: closeAt("*)"); break;
+      case TOpenAtEnd::kLiteral: closeAt("'"); break;
+      case TOpenAtEnd::kNothing: {
+        const char c = CharAt(line, p);
+        const char next = CharAt(line, p + 1);
+        if (c == '/' && next == '/') return TOpenAtEnd::kNothing;
+        if (c == '(' && next == '*') {
+          open = TOpenAtEnd::kParenStar;
+          ++p;
+        } else if (c == '{') {
+          open = TOpenAtEnd::kBrace;
+        } else if (c == '\'') {
+          open = TOpenAtEnd::kLiteral;
+        }
+        ++p;
+      }
+    }
+  }
+  return open;
+}
+
+/// The index after the lines left to the text pass with line i, read from position from: a
+/// comment that the line leaves open is left with it, through the line where it ends and what
+/// stands after it there. The line pass takes such a comment's text for code otherwise: an
+/// opener inside it for a comment of its own, cleared up to a closer, the real closer with it.
+int AfterLinesLeftToTextPass(const StringList& lines, int i, int from) {
+  TOpenAtEnd open = OpenAtLineEnd(lines[static_cast<size_t>(i)], from, TOpenAtEnd::kNothing);
+  while (open != TOpenAtEnd::kNothing && ++i < static_cast<int>(lines.size()))
+    open = OpenAtLineEnd(lines[static_cast<size_t>(i)], 1, open);
+  return i + 1;
 }
 
 /// The first later line that holds closer, or -1.
@@ -95,7 +145,7 @@ void StripLineComments(TReporter& reporter, StringList& lines) {
     }
     std::string& line = lines[static_cast<size_t>(i)];
     if (Holds(line, '\'')) {  // string literals are the text pass's business
-      ++i;
+      i = AfterLinesLeftToTextPass(lines, i, 1);
       continue;
     }
     const int slashes = Pos("//", line);
@@ -115,7 +165,7 @@ void StripLineComments(TReporter& reporter, StringList& lines) {
     if (cp > 0) {
       const int dollar = Pos("$", line);
       if (dollar > 0 && dollar < cp) {
-        ++i;
+        i = AfterLinesLeftToTextPass(lines, i, 1);
         continue;
       }
       const int e = cp + Length(closer) - 1;
@@ -126,9 +176,8 @@ void StripLineComments(TReporter& reporter, StringList& lines) {
       continue;
     }
     const int closerLine = FindCloserLine(lines, i, closer);
-    // Closed on no later line: a lone opener inside another comment (a "{" in a "(* *)" on a
-    // line the pass left to the text pass), or a comment never closed, which the text pass
-    // leaves as it is. Either way the next line is the line pass's again.
+    // Closed on no later line: a comment never closed, which the text pass leaves as it is;
+    // the later lines are comment to the compiler, and their comments still go.
     if (closerLine < 0) {
       ++i;
       continue;
@@ -136,7 +185,8 @@ void StripLineComments(TReporter& reporter, StringList& lines) {
     bool holdsDirective = false;
     for (int j = i; j < closerLine && !holdsDirective; ++j) holdsDirective = Holds(lines[static_cast<size_t>(j)], '$');
     if (holdsDirective) {
-      i = closerLine + 1;
+      const std::string& last = lines[static_cast<size_t>(closerLine)];
+      i = AfterLinesLeftToTextPass(lines, closerLine, Pos(closer, last) + Length(closer));
       continue;
     }
     line = Copy(line, 1, op - 1);

@@ -72,6 +72,28 @@ INSTANTIATE_TEST_SUITE_P(
         TStripCase{"LoneBraceInsideParenStarOnQuotedLine",
                    {"(* it's a", "lone { brace *)", "x; // note", "y; // more", "z;"},
                    {"", "", "                        ", "x; ", "y; ", "z;"}},  // the line comments go line by line
+        // A comment that a line left to the text pass opens goes on to its own closer: quotes
+        // and openers of the other kind inside it are its text.
+        TStripCase{"QuoteOnFirstLineOfBraceComment",
+                   {"{ a note that doesn't end here", "{ x}", "WriteLn(1);", "{$IFDEF A} WriteLn(2); {$ENDIF}"},
+                   {"", "", std::string(34, ' '), "WriteLn(1);", "{$IFDEF A} WriteLn(2); {$ENDIF}"}},
+        TStripCase{"DoubledQuoteOnFirstLineOfBraceComment", {"{ ''", "{ x}", "WriteLn(1);"},
+                   {"", "", "        ", "WriteLn(1);"}},
+        TStripCase{"BraceInsideParenStarAfterQuote",
+                   {"(* it's", "   a { b", "*)", "{$H+}", "begin", "  Writeln('a'); (* x *)", "end."},
+                   {"", "", std::string(19, ' '), "{$H+}", "begin", "  Writeln('a'); ", "", "     ", "end."}},
+        TStripCase{"ParenStarInsideBraceAfterQuote", {"{ it's", "(* b", "}", "x;", "(* c *) y;"},
+                   {"", "", std::string(13, ' '), "x;", "", "", "      y;"}},
+        TStripCase{"CommentLeftOpenBesideDirective", {"{$R-} { open", "{ y }", "x;", "{ z } w;"},
+                   {"{$R-} ", "", std::string(11, ' '), "x;", "", "", "    w;"}},
+        TStripCase{"CommentOpenedAfterDollarComment", {"a; { $5", "} b; { it", "{ x }", "c;"},
+                   {"a; ", "", "      b; ", "", "         ", "c;"}},
+        TStripCase{"LineCommentAfterCommentOnQuotedLine", {"s := 'a'; (* it's *) // { x", "{ y } z;"},
+                   {"s := 'a'; ", "", "         ", "", "     ", "", "", "    z;"}},
+        TStripCase{"QuoteOnLastLineOfMultiLineComment", {"a; { start", "it's } b;"}, {"a; ", " b;"}},
+        // A line comment is never a directive, whatever follows its slashes.
+        TStripCase{"LineCommentWithDollarFirstOnQuotedLineGoes", {"s := 'a'; //$R- begin", "y;"},
+                   {"s := 'a'; ", "", "          ", "y;"}},
         TStripCase{"UnterminatedLiteralAlone", {"s := 'abc; { c }"}, {"s := 'abc; { c }"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
