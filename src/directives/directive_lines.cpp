@@ -1,42 +1,29 @@
 #include "directives/directive_lines.h"
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "directives/conditionals.h"
 
 namespace qv {
 
 namespace {
 
-/// The directives the conditional resolution, the include expansion and the link rewriting
-/// read, and the carried $IFOPT and $IF blocks, whose $ELSE and $ENDIF must pair with them.
-constexpr std::array<std::string_view, 14> kOwnLineDirectives{
-    "ifdef", "ifndef", "else", "endif", "define", "undef", "i",
-    "include", "l", "link", "ifopt", "if", "elseif", "ifend"};
-
-bool NeedsOwnLine(std::string_view name) {
-  for (std::string_view d : kOwnLineDirectives)
-    if (name == d) return true;
-  return false;
-}
-
 struct TSpan {
-  size_t first = std::string::npos;  ///< 0-based index of the "{"
-  size_t last = 0;                   ///< 0-based index of its "}"
+  size_t first = std::string::npos;  ///< 0-based index of the opener
+  size_t last = 0;                   ///< 0-based index of the closer's last character
 };
 
-/// The first directive in text that needs a line of its own; string literals and other
+/// The first directive in text ("{$" or "(*$" up to its closer); string literals and other
 /// comments are stepped over.
-TSpan FindOwnLineDirective(std::string_view text) {
+TSpan FindDirective(std::string_view text) {
   size_t p = 0;
   while (p < text.size()) {
     const char c = text[p];
     const char next = p + 1 < text.size() ? text[p + 1] : '\0';
     size_t close = std::string_view::npos;
+    bool directive = false;
     if (c == '\'') {
       close = text.find('\'', p + 1);
     } else if (c == '/' && next == '/') {
@@ -44,15 +31,16 @@ TSpan FindOwnLineDirective(std::string_view text) {
     } else if (c == '(' && next == '*') {
       close = text.find("*)", p + 2);
       if (close != std::string_view::npos) ++close;
+      directive = p + 2 < text.size() && text[p + 2] == '$';
     } else if (c == '{') {
       close = text.find('}', p + 1);
-      if (close != std::string_view::npos && NeedsOwnLine(BraceDirectiveName(text.substr(p, close - p + 1))))
-        return {p, close};
+      directive = next == '$';
     } else {
       ++p;
       continue;
     }
     if (close == std::string_view::npos) return {};  // open to the end of the line
+    if (directive) return {p, close};
     p = close + 1;
   }
   return {};
@@ -63,7 +51,7 @@ StringList SplitLine(std::string_view line) {
   StringList pieces;
   std::string_view rest = line;
   for (;;) {
-    const TSpan span = FindOwnLineDirective(rest);
+    const TSpan span = FindDirective(rest);
     if (span.first == std::string::npos) break;
     const std::string_view before = rest.substr(0, span.first);
     const std::string_view directive = rest.substr(span.first, span.last - span.first + 1);
@@ -90,7 +78,7 @@ void SplitDirectiveLines(StringList& lines) {
   std::vector<std::pair<size_t, StringList>> split;
   size_t added = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find('{') == std::string::npos || lines[i].find('$') == std::string::npos) continue;
+    if (lines[i].find('$') == std::string::npos) continue;
     StringList pieces = SplitLine(lines[i]);
     if (pieces.empty()) continue;
     added += pieces.size() - 1;
@@ -102,9 +90,9 @@ void SplitDirectiveLines(StringList& lines) {
   size_t to = lines.size();  // the slots from here on are filled
   for (auto it = split.rbegin(); it != split.rend(); ++it) {
     const size_t at = it->first;
-    const auto first = lines.begin() + static_cast<ptrdiff_t>(at + 1);
-    const auto last = lines.begin() + static_cast<ptrdiff_t>(from);
-    if (to != from) std::move_backward(first, last, lines.begin() + static_cast<ptrdiff_t>(to));
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(at + 1);
+    const auto last = lines.begin() + static_cast<std::ptrdiff_t>(from);
+    if (to != from) std::move_backward(first, last, lines.begin() + static_cast<std::ptrdiff_t>(to));
     to -= from - (at + 1);
     for (auto piece = it->second.rbegin(); piece != it->second.rend(); ++piece) lines[--to] = std::move(*piece);
     from = at;
