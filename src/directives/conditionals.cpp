@@ -365,8 +365,8 @@ bool MatchDirective(std::string_view directive, std::string_view line, std::stri
   std::string a = Trim(CopyFrom(s, Length(d) + 1));
   if (EndsWith(a, "}")) a = Trim(Copy(a, 1, Length(a) - 1));
   if (StartsWith(a, "'")) {
-    a = Trim(CopyFrom(a, 2));
-    if (const int q = Pos("'", a)) a = Copy(a, 1, q - 1);
+    const int e = EndOfStringLiteral(a, 1);
+    a = Trim(e > 0 ? StringLiteralText(a, 1, e) : CopyFrom(a, 2));
   } else if (const int b = Pos(" ", a)) {
     a = Copy(a, 1, b - 1);
   }

@@ -95,8 +95,8 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
   std::string name;
   if (explicitPath) {
     q1 = Pos("'", t);
-    q2 = PosEx("'", t, q1 + 1);
-    if (q2 > 0) name = Copy(t, q1 + 1, q2 - q1 - 1);  // an unclosed quote names no file
+    q2 = EndOfStringLiteral(t, q1);
+    if (q2 > 0) name = StringLiteralText(t, q1, q2);  // an unclosed quote names no file
   } else {
     name = Trim(t);
     if (const int semicolon = Pos(";", name)) name = Trim(Copy(name, 1, semicolon - 1));

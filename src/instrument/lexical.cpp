@@ -145,6 +145,16 @@ bool IsLater(const TLinePosition& a, const TLinePosition& b) {
 
 std::string DoubleSingleQuotes(std::string_view s) { return ReplaceAll(s, "'", "''"); }
 
+int EndOfStringLiteral(std::string_view s, int q) {
+  for (int p = CharPosFrom('\'', s, q + 1); p > 0; p = CharPosFrom('\'', s, p + 2))
+    if (CharAt(s, p + 1) != '\'') return p;
+  return 0;
+}
+
+std::string StringLiteralText(std::string_view s, int q, int e) {
+  return ReplaceAll(Copy(s, q + 1, e - q - 1), "''", "'");
+}
+
 std::string AddTrailingBackslash(std::string_view path) { return IncludeTrailingSeparator(path); }
 
 }  // namespace qv

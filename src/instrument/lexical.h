@@ -79,6 +79,12 @@ TLinePosition FindPrecedingChar(char ch, const TLines& lines, int startLine, std
 
 /// Every single quote doubled, for use inside a Pascal string literal.
 std::string DoubleSingleQuotes(std::string_view s);
+/// Position of the quote that closes the string literal opened by the quote at q (a doubled
+/// quote inside it stands for one quote of its text); 0 when it does not close in s.
+int EndOfStringLiteral(std::string_view s, int q);
+/// The text of the literal from its opening quote at q to its closing quote at e, each
+/// doubled quote made single again.
+std::string StringLiteralText(std::string_view s, int q, int e);
 /// Path with one directory separator at its end.
 std::string AddTrailingBackslash(std::string_view path);
 

@@ -28,6 +28,8 @@ TEST(MatchDirectiveTest, NamesArgumentsAndSwitches) {
       {"$INCLUDE", "{$INCLUDE 'My File.inc' }", true, "my file.inc"},
       {"$INCLUDE", "{ $INCLUDE 'My File.inc' }", false, ""},  // a blank after the brace: a comment
       {"$INCLUDE", "{$INCLUDE 'unclosed name}", true, "unclosed name"},
+      {"$INCLUDE", "{$INCLUDE 'it''s here\\a.inc'}", true, "it's here\\a.inc"},
+      {"$L", "{$L 'it''s.o' }", true, "it's.o"},
       {"$L", "{$L+}", false, ""},
       {"$L", "{$L-}", false, ""},
       {"$L", "{$LINK a.obj}", false, ""},

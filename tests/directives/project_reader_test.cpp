@@ -29,6 +29,7 @@ class ProjectReaderTest : public ::testing::Test {
     WriteFile(Proj("Unit2.pas"), kUnit2);
     WriteFile(Proj("Sub/Unit3.pas"), "unit Unit3;\ninterface\nimplementation\nend.\n");
     WriteFile(Proj("odd,dir/Unit4.pas"), "unit Unit4;\ninterface\nimplementation\nend.\n");
+    WriteFile(Proj("it's here/Unit5.pas"), "unit Unit5;\ninterface\nimplementation\nend.\n");
   }
   std::string Proj(const std::string& name) const { return m_locator.projectDir + name; }
   /// <proj> and <ws> in a text replaced by the two directories.
@@ -114,6 +115,17 @@ TEST_F(ProjectReaderTest, ReadsEntryForms) {
        {"uses  Unit4 in '<ws>Unit4.pas';"},
        {"<proj>odd,dir\\Unit4.pas"},
        {"odd,dir\\Unit4.pas    is located in '<proj>odd,dir\\Unit4.pas'"}},
+      {"a doubled quote in the path is one quote of the name, and the whole literal is rewritten",
+       {"uses Unit5 in 'it''s here\\Unit5.pas', Unit2;", "begin"},
+       {"uses  Unit5 in '<ws>Unit5.pas', Unit2;", "begin"},
+       {"<proj>it's here\\Unit5.pas", "<proj>Unit2.pas"},
+       {"it's here\\Unit5.pas  is located in '<proj>it's here\\Unit5.pas'",
+        "Unit2                is located in '<proj>Unit2.pas'"}},
+      {"a path whose literal never closes names no file",
+       {"uses Unit5 in 'it''s here\\Unit5.pas;", "begin"},
+       {"uses  Unit5 in 'it''s here\\Unit5.pas;", "begin"},
+       {},
+       {}},
       {"a heading sharing the keyword line is kept",
        {"program P; uses Unit1 in 'Unit1.pas';"},
        {"program P; uses  Unit1 in '<ws>Unit1.pas';"},

@@ -48,6 +48,10 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "external_decl", .project = "Absolute.dpr", .hits = {{"Distance", 2}}},
     {.dir = "no_uses", .project = "Tables.dpr", .hits = {{"PrintRow", 5}, {"PrintTable", 1}, {"Square", 10}}},
     {.dir = "comments", .project = "Notes.dpr", .hits = {{"Show", 3}, {"TCounter.Bump", 3}, {"Twice", 1}}},
+    // Quotes inside comments that span lines, and comments left open beside a directive.
+    {.dir = "comment_quotes",
+     .project = "Remarks.dpr",
+     .hits = {{"Fifth", 1}, {"Fourth", 1}, {"Say", 7}, {"Third", 1}, {"Twice", 1}}},
     {.dir = "strings", .project = "Quotes.dpr", .hits = {{"Describe", 10}, {"Joined", 1}, {"Say", 10}}},
     {.dir = "directives", .project = "Switches.dpr", .hits = {{"Optional", 1}, {"Quiet", 1}, {"Step", 3}}},
     {.dir = "includes", .project = "Inventory.dpr", .hits = {{"AddItem", 3}, {"Report", 1}, {"TBin.Make", 1}, {"TBin.Put", 2}, {"TotalCount", 1}}},
@@ -87,6 +91,9 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "halt_else", .project = "Limit.dpr", .hits = {{"Failed", 2}, {"Grow", 3}}, .exitCode = 2},
     {.dir = "halt_nextline", .project = "Stopper.dpr", .hits = {{"Advance", 3}}, .exitCode = 7},
     {.dir = "halt_unit", .project = "Shutdown.dpr", .hits = {{"Stop", 1}, {"Work", 2}}, .exitCode = 5},
+    // Directives glued to the code after them: blocks, a case, a try and Halt statements.
+    {.dir = "glued_directives", .project = "Glued.dpr", .hits = {{"Nest", 1}, {"SetG", 1}, {"Show", 4}}, .exitCode = 4},
+    {.dir = "glued_halt", .project = "Stop.dpr", .hits = {{"Finish", 1}}, .exitCode = 3},
     {.dir = "ifopt_defines", .project = "Checked.dpr", .hits = {{"Narrow", 1}}},  // $DEFINE under $IFOPT
     {.dir = "halt_else_branch", .project = "Verdict.dpr", .hits = {{"Score", 2}}},
     // Halts that never run, in routines called thousands of times: one dump, by the Halt that runs.
@@ -108,6 +115,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
      .project = "Sensor.dpr",
      .hits = {{"Accept", 5}, {"Feed", 1}, {"Mean", 1}, {"Peak", 1}, {"Smoothed", 5}}},
     {.dir = "outside_dirs", .project = "app/Main.dpr", .hits = {{"Framed", 1}, {"Render", 1}}},
+    {.dir = "uses_in_quote", .project = "Paths.dpr", .hits = {{"Stock", 1}}},  // a doubled quote in the path
     {.dir = "predefined", .project = "Platform.dpr", .hits = {{"Describe", 1}, {"Report", 1}}},
     {.dir = "predefined", .project = "Platform.dpr", .hits = {{"Describe", 1}, {"Report", 1}}, .version = "-1"},
     {.dir = "upper_case",

@@ -147,6 +147,22 @@ TEST(Lexical, PositionsAndSearches) {
   EXPECT_EQ(DoubleSingleQuotes("''"), "''''");
   EXPECT_EQ(DoubleSingleQuotes("plain"), "plain");
 
+  struct TLiteralCase {
+    std::string_view s;
+    int q;
+    int end;
+    std::string text;
+  };
+  for (const TLiteralCase& c : {TLiteralCase{"'it''s here/U1.pas';", 1, 19, "it's here/U1.pas"},
+                                TLiteralCase{"x := '';", 6, 7, ""}, TLiteralCase{"''''", 1, 4, "'"},
+                                TLiteralCase{"'a' + 'b'", 1, 3, "a"}, TLiteralCase{"'it''", 1, 0, ""},
+                                TLiteralCase{"'open", 1, 0, ""}}) {
+    EXPECT_EQ(EndOfStringLiteral(c.s, c.q), c.end) << c.s;
+    if (c.end > 0) {
+      EXPECT_EQ(StringLiteralText(c.s, c.q, c.end), c.text) << c.s;
+    }
+  }
+
   EXPECT_EQ(AddTrailingBackslash(""), "/");
   EXPECT_EQ(AddTrailingBackslash("dir"), "dir/");
   EXPECT_EQ(AddTrailingBackslash("dir/"), "dir/");
