@@ -106,6 +106,7 @@ TDescriptorPtr Recognise(const std::string& fileName, const TLines* lines, int& 
     while (n.find(')') == std::string::npos && n.find(';') == std::string::npos && lineIndex < count - 1) {
       ++lineIndex;
       const std::string& raw = (*lines)[static_cast<size_t>(lineIndex)];
+      if (IsDirectiveLine(raw)) continue;  // a directive inside a header is none of its text
       t += " " + raw;
       n += " " + raw;
       gathered = true;

@@ -108,6 +108,11 @@ int FindKeyword(std::string_view word, std::string_view text) {
   return best;
 }
 
+bool IsDirectiveLine(std::string_view line) {
+  const std::string_view t = TrimView(line);
+  return StartsWith(t, "{$") || StartsWith(t, "(*$");
+}
+
 int FindInNormalizedLine(std::string_view fragment, std::string_view line) {
   return Pos(fragment, NormalizeLine(line));
 }

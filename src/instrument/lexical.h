@@ -45,11 +45,17 @@ int FindLineWithWord(std::string_view word, const TLines& lines, int startIndex)
     if (LineHoldsWord(word, lines[i])) return static_cast<int>(i);
   return -1;
 }
-/// The last line before i that is not blank, trimmed; empty when there is none.
+/// True when line, its blanks aside, begins with a compiler directive: the preparation gives
+/// every directive a line of its own, and such a line holds no code.
+bool IsDirectiveLine(std::string_view line);
+/// The last line before i that holds code (not blank, no directive line), trimmed; empty when
+/// there is none.
 template <typename TLines>
 std::string PrecedingLine(const TLines& lines, int i) {
-  for (int k = i - 1; k >= 0; --k)
-    if (!IsBlank(lines[static_cast<size_t>(k)])) return Trim(lines[static_cast<size_t>(k)]);
+  for (int k = i - 1; k >= 0; --k) {
+    const auto& line = lines[static_cast<size_t>(k)];
+    if (!IsBlank(line) && !IsDirectiveLine(line)) return Trim(line);
+  }
   return {};
 }
 /// First occurrence of fragment in s at or after start; 0 if none.

@@ -92,7 +92,10 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "halt_nextline", .project = "Stopper.dpr", .hits = {{"Advance", 3}}, .exitCode = 7},
     {.dir = "halt_unit", .project = "Shutdown.dpr", .hits = {{"Stop", 1}, {"Work", 2}}, .exitCode = 5},
     // Directives glued to the code after them: blocks, a case, a try and Halt statements.
-    {.dir = "glued_directives", .project = "Glued.dpr", .hits = {{"Nest", 1}, {"SetG", 1}, {"Show", 4}}, .exitCode = 4},
+    {.dir = "glued_directives",
+     .project = "Glued.dpr",
+     .hits = {{"Nest", 1}, {"SetG", 1}, {"Show", 4}, {"TValue.Get", 1}},
+     .exitCode = 4},
     {.dir = "glued_halt", .project = "Stop.dpr", .hits = {{"Finish", 1}}, .exitCode = 3},
     {.dir = "ifopt_defines", .project = "Checked.dpr", .hits = {{"Narrow", 1}}},  // $DEFINE under $IFOPT
     {.dir = "halt_else_branch", .project = "Verdict.dpr", .hits = {{"Score", 2}}},

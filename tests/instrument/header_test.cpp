@@ -40,6 +40,8 @@ TEST(Header, RecognisesRoutineAndSectionHeaders) {
       {{"type TP = procedure; procedure Run(P: TP);"}, "procedure", "Run"},
       {{"Count: Integer; P: procedure;"}, "", ""},
       {{"procedure Open", "x", "y"}, "procedure", "Open x y", 2},
+      // A directive on a line of its own inside a header is none of its text.
+      {{"procedure", "(*$R-*)", "Named;"}, "procedure", "Named", 2},
       // No header at all.
       {{"x := 1; { procedure }"}, "", ""},
       {{"P: procedure(X: Integer);"}, "", ""},

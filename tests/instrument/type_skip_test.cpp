@@ -96,6 +96,8 @@ TEST(TypeSkip, ClassSkip) {
                           "function Greet(const Name: string): string;", "end", ";"}, 0, kContinue, 3},
       {"interface type on two lines", {"IShape =", "interface", "function Area: Double;", "end", ";"}, 1, kContinue,
        3},
+      {"interface type after a directive of its own",
+       {"IShape =", "{$R-}", "interface", "function Area: Double;", "end", ";"}, 2, kContinue, 4},
       {"empty interface", {"IEmpty = interface", "end", ";"}, 0, kContinue, 1},
       {"dispinterface", {"IDisp = dispinterface", "['{6E0B1C3A-6F2D-4F4B-9C31-2B1D5A7E8F02}']",
                          "property Count: Integer dispid 1;", "end", ";"}, 0, kContinue, 3},
