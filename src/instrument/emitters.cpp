@@ -51,8 +51,9 @@ bool HoldsBlockKeyword(std::string_view line) {
   return false;
 }
 
-/// Text of s, string literals blanked and lower-cased, position for position.
-std::string CodeForm(std::string_view s) { return LowerCase(BlankDelimited(s, "'", "'")); }
+/// Text of s, comments (a directive joined in) and string literals blanked and lower-cased,
+/// position for position.
+std::string CodeForm(std::string_view s) { return LowerCase(BlankCommentsAndLiterals(s)); }
 
 /// The last word of code (lower case) before position p, blanks skipped.
 std::string WordBefore(std::string_view code, int p) {
@@ -93,7 +94,10 @@ void JoinHaltArgument(TSourceLines& lines, int i) {
   for (int p = HaltWordFrom(code, 1); p > 0; p = HaltWordFrom(code, p + 4)) {
     while (i + 1 < lines.Count() && !HoldsBlockKeyword(lines[static_cast<size_t>(i) + 1])) {
       const std::string rest = Trim(CopyFrom(code, p + 4));
-      const bool opensBelow = rest.empty() && StartsWith(TrimLeft(lines[static_cast<size_t>(i) + 1]), "(");
+      // A directive on a line of its own between the word and its argument goes along.
+      int below = i + 1;
+      while (below + 1 < lines.Count() && IsDirectiveLine(lines[static_cast<size_t>(below)])) ++below;
+      const bool opensBelow = rest.empty() && StartsWith(TrimLeft(lines[static_cast<size_t>(below)]), "(");
       const bool stillOpen = StartsWith(rest, "(") && HaltArgumentEnd(code, p) == 0;
       if (!opensBelow && !stillOpen) break;
       lines.Set(i, lines[static_cast<size_t>(i)] + " " + lines[static_cast<size_t>(i) + 1]);

@@ -124,6 +124,28 @@ std::string BlankCommentsAndStrings(std::string_view line) {
   return BlankDelimited(l, "//", kEndOfLine);
 }
 
+std::string BlankCommentsAndLiterals(std::string_view line) {
+  std::string r(line);
+  // What opens at p and is opener long ends after its closer, or at the line's end; it is
+  // blanked from first up to its end, the closer too unless keepCloser.
+  const auto blank = [&r](size_t p, size_t opener, size_t first, std::string_view closer, bool keepCloser) {
+    const size_t found = closer.empty() ? std::string::npos : r.find(closer, p + opener);
+    const size_t end = found == std::string::npos ? r.size() : found + closer.size();
+    const size_t last = found != std::string::npos && keepCloser ? found : end;
+    for (size_t k = first; k < last; ++k) r[k] = ' ';
+    return end;
+  };
+  for (size_t p = 0; p < r.size();) {
+    const std::string_view rest = std::string_view(r).substr(p);
+    if (rest[0] == '\'') p = blank(p, 1, p + 1, "'", true);  // the quotes stay
+    else if (rest[0] == '{') p = blank(p, 1, p, "}", false);
+    else if (StartsWith(rest, "(*")) p = blank(p, 2, p, "*)", false);
+    else if (StartsWith(rest, "//")) p = blank(p, 2, p, {}, false);
+    else ++p;
+  }
+  return r;
+}
+
 bool LineHoldsWord(std::string_view word, std::string_view line) {
   const std::string l = BlankCommentsAndStrings(line);
   // Not lower-cased: only "end" written in lower case counts.

@@ -34,6 +34,9 @@ int FindKeyword(std::string_view word, std::string_view text);
 int FindInNormalizedLine(std::string_view fragment, std::string_view line);
 /// The line with the insides of comments ({ }, (* *), //) and string literals blanked.
 std::string BlankCommentsAndStrings(std::string_view line);
+/// The line as the compiler reads it, position for position: every comment blanked with its
+/// delimiters, and the text of every string literal blanked between its quotes.
+std::string BlankCommentsAndLiterals(std::string_view line);
 /// The test FindLineWithWord makes of one line: " end " as a lower-case word, any other
 /// word as a fragment of the normalized line.
 bool LineHoldsWord(std::string_view word, std::string_view line);

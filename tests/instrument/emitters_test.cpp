@@ -123,6 +123,10 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"Halt", "(2);", "x;"}, 0, {w + "Halt (2); end;", "x;"}},
       {{"Halt(Code +", "1);", "x;"}, 0, {w + "Halt(Code + 1); end;", "x;"}},
       {{"Halt", "end"}, 0, {w + "Halt; end", "end"}},
+      // A directive between the word and its argument goes along with the argument.
+      {{"Halt", "{$R+}", "(2);", "x;"}, 0, {w + "Halt {$R+} (2); end;", "x;"}},
+      {{"Halt(", "(*$R+*)", "2);"}, 0, {w + "Halt( (*$R+*) 2); end;"}},
+      {{"Halt", "{$R+}", "x;"}, 0, {w + "Halt; end", "{$R+}", "x;"}},
       // A case heading keeps a line apart from the inserted begin and end.
       {{"case X of 1: Halt(1);", "end"}, 0, {"case X of 1:", w + "Halt(1); end;", "end"}, 1},
       // ... and so does an end after the calls.
@@ -135,6 +139,7 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"Halt := True;"}, 0, {"Halt := True;"}},
       {{"P := @Halt;"}, 0, {"P := @Halt;"}},
       {{"Writeln('Halt;');"}, 0, {"Writeln('Halt;');"}},
+      {{"{$MESSAGE 'Halt;'} {$DEFINE Halt}"}, 0, {"{$MESSAGE 'Halt;'} {$DEFINE Halt}"}},
       {{"Halted := 1;"}, 0, {"Halted := 1;"}},
       // A Halt wrapped before (a program's second pass) is left; an unwrapped one beside it is not.
       {{"if N < 0 then " + w + "Halt(1); end;"}, 0, {"if N < 0 then " + w + "Halt(1); end;"}},

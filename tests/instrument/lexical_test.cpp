@@ -100,6 +100,21 @@ TEST(Lexical, BlankDelimitedAndBlankChars) {
   EXPECT_EQ(BlankChars("abc", ""), "abc");
 }
 
+TEST(Lexical, BlankCommentsAndLiterals) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"Halt {$R+} (2);", "Halt       (2);"},
+      {"x (*$R+*)y // z", "x        y     "},
+      {"s := '{x}'; {it's} t", "s := '   ';        t"},
+      {"'it''s' {a}", "'  '' '    "},
+      {"{ '' } 'b'", "       ' '"},
+      {"(*) x *) y", "         y"},  // "(*)" opens a comment and closes none
+      {"a { open", "a       "},
+      {"a 'open", "a '    "},
+      {"''", "''"},
+  };
+  for (const auto& [line, expected] : rows) EXPECT_EQ(BlankCommentsAndLiterals(line), expected) << line;
+}
+
 TEST(Lexical, FindLineWithWord) {
   struct Row {
     std::string word;

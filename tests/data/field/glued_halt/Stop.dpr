@@ -8,5 +8,5 @@ end;
 
 begin
   Finish(1);
-  {$R+} Halt(3);
+  {$R+} Halt{$R-}(3);
 end.
