@@ -94,9 +94,12 @@ void JoinHaltArgument(TSourceLines& lines, int i) {
   for (int p = HaltWordFrom(code, 1); p > 0; p = HaltWordFrom(code, p + 4)) {
     while (i + 1 < lines.Count() && !HoldsBlockKeyword(lines[static_cast<size_t>(i) + 1])) {
       const std::string rest = Trim(CopyFrom(code, p + 4));
-      // A directive on a line of its own between the word and its argument goes along.
+      // A directive on a line of its own between the word and its argument goes along, and
+      // the empty lines that a comment there left.
       int below = i + 1;
-      while (below + 1 < lines.Count() && IsDirectiveLine(lines[static_cast<size_t>(below)])) ++below;
+      while (below + 1 < lines.Count() &&
+             (IsBlank(lines[static_cast<size_t>(below)]) || IsDirectiveLine(lines[static_cast<size_t>(below)])))
+        ++below;
       const bool opensBelow = rest.empty() && StartsWith(TrimLeft(lines[static_cast<size_t>(below)]), "(");
       const bool stillOpen = StartsWith(rest, "(") && HaltArgumentEnd(code, p) == 0;
       if (!opensBelow && !stillOpen) break;

@@ -127,6 +127,7 @@ TEST(Emitters, HaltStatementRewrite) {
       {{"Halt", "{$R+}", "(2);", "x;"}, 0, {w + "Halt {$R+} (2); end;", "x;"}},
       {{"Halt(", "(*$R+*)", "2);"}, 0, {w + "Halt( (*$R+*) 2); end;"}},
       {{"Halt", "{$R+}", "x;"}, 0, {w + "Halt; end", "{$R+}", "x;"}},
+      {{"Halt", "", "   (3);"}, 0, {w + "Halt     (3); end;"}},  // where a comment stood
       // A case heading keeps a line apart from the inserted begin and end.
       {{"case X of 1: Halt(1);", "end"}, 0, {"case X of 1:", w + "Halt(1); end;", "end"}, 1},
       // ... and so does an end after the calls.
