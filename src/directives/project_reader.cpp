@@ -102,7 +102,8 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
     if (const int semicolon = Pos(";", name)) name = Trim(Copy(name, 1, semicolon - 1));
   }
   const std::string written = name;
-  if (IsBlank(written)) return std::nullopt;  // a separator on a line of its own
+  // A separator or a directive on a line of its own.
+  if (IsBlank(written) || IsDirectiveLine(written)) return std::nullopt;
 
   name = locator.ResolveUnitAlias(name, reporter);
   name = locator.LocateSourceFile(name, locator.projectDir, ".pas");
