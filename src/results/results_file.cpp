@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 #include <system_error>
 
 #include "platform/file_system.h"
@@ -14,6 +15,12 @@ const std::vector<std::string> kSortOrderNames = {
     "Function Time Only (Minus Called Functions)", "Function + Child Time", "Function Hit Count",
     "Function Name", "Average Time Per Function Call"};
 
+std::vector<std::string> TCallTree::PathOf(int node) const {
+  std::vector<std::string> path;
+  for (int n = node; n >= 0; n = Nodes[static_cast<size_t>(n)].Parent) path.push_back(Nodes[static_cast<size_t>(n)].Name);
+  return {path.rbegin(), path.rend()};
+}
+
 std::string TResultsDump::Label(size_t index) const {
   const std::string run = "Run " + IntToStr(static_cast<long long>(index + 1));
   return Written.empty() ? run : run + " (" + Written + ")";
@@ -23,6 +30,8 @@ namespace {
 
 constexpr std::string_view kTitle = "Quorvex profile results";
 constexpr std::string_view kBreakdownTitle = "Breakdown of called routines";
+constexpr std::string_view kPathsTitle = "Call paths (version ";
+constexpr int kPathsVersion = 1;
 
 /// What a numeric column holds, by its title.
 enum class TColumn { Count, Own, Total, PerCall, Share, Other };
@@ -110,7 +119,8 @@ class TResultsReader {
     for (m_line = 1; m_line <= static_cast<int>(m_lines.size()); ++m_line) {
       if (!Step(m_lines[static_cast<size_t>(m_line - 1)])) return Failed();
     }
-    if (m_state == kHeader || m_state == kTableHead || m_state == kDashes || m_state == kBreakdownHead) {
+    if (m_state == kHeader || m_state == kTableHead || m_state == kDashes || m_state == kBreakdownHead ||
+        m_state == kPathsCount || m_state == kPathsHead) {
       m_line = static_cast<int>(m_lines.size());
       Fail("the file ends inside the dump that begins on line " + IntToStr(Dump().FirstLine));
       return Failed();
@@ -119,7 +129,10 @@ class TResultsReader {
   }
 
  private:
-  enum TState { kOutside, kHeader, kTableHead, kDashes, kRows, kAfterTable, kBreakdownHead, kBreakdown };
+  enum TState {
+    kOutside, kHeader, kTableHead, kDashes, kRows, kAfterTable, kBreakdownHead, kBreakdown,
+    kAfterBreakdown, kPathsCount, kPathsHead, kPaths, kSkippedSection
+  };
 
   TResultsDump& Dump() { return m_file.Dumps.back(); }
 
@@ -136,6 +149,7 @@ class TResultsReader {
   }
 
   void BeginDump() {
+    m_pathIndex.clear();
     m_file.Dumps.emplace_back();
     Dump().FirstLine = m_line;
     m_inDump = true;
@@ -146,7 +160,8 @@ class TResultsReader {
     const std::string line = TrimRight(raw);
     // A new dump may follow wherever the one before could end, even without its empty line
     // (a run that stopped while writing, then another that appended).
-    const bool canEnd = m_state == kOutside || m_state == kRows || m_state == kAfterTable || m_state == kBreakdown;
+    const bool canEnd = m_state == kOutside || m_state == kRows || m_state == kAfterTable || m_state == kBreakdown ||
+                        m_state == kAfterBreakdown || m_state == kPaths || m_state == kSkippedSection;
     if (canEnd && line == kTitle) {
       BeginDump();
       return true;
@@ -184,6 +199,7 @@ class TResultsReader {
           m_state = kBreakdownHead;
           return true;
         }
+        if (StartsWith(line, kPathsTitle)) return PathsTitle(line);
         return Fail("expected \"" + std::string(kBreakdownTitle) + "\", \"" + std::string(kTitle) +
                     "\" or an empty line");
       case kBreakdownHead:
@@ -191,12 +207,89 @@ class TResultsReader {
         return Columns(line, m_callColumns, kBreakdown);
       case kBreakdown:
         if (line.empty()) {
-          m_state = kOutside;
+          m_state = kAfterBreakdown;
           m_inDump = false;
           return true;
         }
         return BreakdownLine(line);
+      case kAfterBreakdown:
+        // The sections after the breakdown belong to the dump that ended just before.
+        if (StartsWith(line, kPathsTitle)) return PathsTitle(line);
+        m_state = kOutside;
+        return Step(raw);
+      case kPathsCount:
+        if (!StartsWith(line, "Nodes:")) return Fail("expected the number of call paths: " + Quoted(line));
+        if (const auto w = Words(line); w.size() < 7 || !ParseCount(w[5], Dump().Paths.FoldedCalls))
+          return Fail("the number of folded calls cannot be read: " + Quoted(line));
+        m_state = kPathsHead;
+        return true;
+      case kPathsHead:
+        if (!StartsWith(Trim(line), "Node")) return Fail("expected the call paths' column titles");
+        m_state = kPaths;
+        return true;
+      case kPaths:
+        if (line.empty()) return EndSection();
+        return PathLine(line);
+      case kSkippedSection:
+        if (line.empty()) return EndSection();
+        return true;
     }
+    return true;
+  }
+
+  bool EndSection() {
+    m_state = kAfterBreakdown;
+    m_inDump = false;
+    return true;
+  }
+
+  /// "Call paths (version N)": a version this reader does not know is skipped and named.
+  bool PathsTitle(const std::string& line) {
+    long long version = 0;
+    const std::string number = Copy(line, Length(kPathsTitle) + 1, Length(line) - Length(kPathsTitle) - 1);
+    if (!EndsWith(line, ")") || !ParseCount(number, version) || version < 1)
+      return Fail("the call paths' version cannot be read: " + Quoted(line));
+    m_inDump = true;
+    if (version != kPathsVersion || !Dump().Paths.Empty() || Dump().Paths.Version != 0) {
+      Dump().Notes.push_back(version != kPathsVersion ? "call paths of version " + IntToStr(version) + " not read"
+                                                      : "a second section of call paths not read");
+      m_state = kSkippedSection;
+      return true;
+    }
+    Dump().Paths.Version = static_cast<int>(version);
+    m_state = kPathsCount;
+    return true;
+  }
+
+  /// "node parent hits folded own total name": parents come before their children.
+  bool PathLine(const std::string& line) {
+    const auto words = Words(line);
+    TCallTree& tree = Dump().Paths;
+    long long id = 0, parent = 0;
+    TPathNode n;
+    if (words.size() < 7 || !ParseCount(words[0], id) || !ParseCount(words[1], parent) ||
+        !ParseCount(words[2], n.Hits) || !ParseCount(words[3], n.Folded) || !ParseNumber(words[4], n.Own) ||
+        !ParseNumber(words[5], n.Total))
+      return Fail("expected a call path's node, parent, hits, folded calls, two times and routine: " + Quoted(line));
+    if (m_pathIndex.count(id)) return Fail("call path node " + IntToStr(id) + " is listed twice");
+    const auto p = m_pathIndex.find(parent);
+    if (parent != 0 && p == m_pathIndex.end())
+      return Fail("call path node " + IntToStr(id) + " names parent " + IntToStr(parent) + " before it is listed");
+    // The name is the rest of the line after the sixth number.
+    size_t at = 0;
+    for (int k = 0; k < 6; ++k) {
+      at = line.find_first_not_of(' ', at);
+      at = line.find(' ', at);
+    }
+    n.Name = Trim(line.substr(at));
+    const int index = static_cast<int>(tree.Nodes.size());
+    n.Parent = parent == 0 ? -1 : p->second;
+    if (n.Parent < 0)
+      tree.Roots.push_back(index);
+    else
+      tree.Nodes[static_cast<size_t>(n.Parent)].Children.push_back(index);
+    tree.Nodes.push_back(std::move(n));
+    m_pathIndex.emplace(id, index);
     return true;
   }
 
@@ -310,6 +403,7 @@ class TResultsReader {
   bool m_inDump = false;  ///< the last dump is still being read
   int m_line = 0;
   std::vector<TColumn> m_rowColumns, m_callColumns;
+  std::unordered_map<long long, int> m_pathIndex;  ///< the file's node numbers of this dump's paths
 };
 
 }  // namespace

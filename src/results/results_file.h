@@ -31,6 +31,31 @@ struct TCallerBreakdown {
   std::vector<TCallResult> Callees;  ///< in listed order
 };
 
+/// One distinct call path of a thread: the routine at its end and what the calls along
+/// exactly this path measured. A thread's root stands for the code without probes around
+/// its outermost calls (the main program, a thread's start); its Hits are 0.
+struct TPathNode {
+  std::string Name;
+  int Parent = -1;          ///< index in TCallTree::Nodes; -1 for a root
+  long long Hits = 0;
+  long long Folded = 0;     ///< calls below this path that were counted in it (depth or node limit)
+  double Own = 0;           ///< microseconds in the routine itself on this path (folded calls' own time included)
+  double Total = 0;         ///< microseconds from entry to exit on this path
+  std::vector<int> Children;  ///< in listed order
+};
+
+/// The calling-context tree of a dump: one root per thread that made probed calls.
+struct TCallTree {
+  int Version = 0;
+  long long FoldedCalls = 0;
+  std::vector<TPathNode> Nodes;  ///< every node after its parent
+  std::vector<int> Roots;        ///< the threads' roots, the main program's first
+
+  bool Empty() const { return Nodes.empty(); }
+  /// The names from the root down to node, the root included.
+  std::vector<std::string> PathOf(int node) const;
+};
+
 /// One call of the run-time's DumpResults.
 struct TResultsDump {
   int FirstLine = 0;  ///< the line of its title
@@ -45,6 +70,9 @@ struct TResultsDump {
   std::vector<TRoutineResult> Routines;  ///< in listed order
   bool HasBreakdown = false;
   std::vector<TCallerBreakdown> Breakdown;  ///< in listed order
+  /// The call paths; empty when the run wrote none (or in a layout newer than this reader's,
+  /// which a note then says).
+  TCallTree Paths;
 
   /// The label a person knows this dump by: its write time, or its position.
   std::string Label(size_t index) const;
