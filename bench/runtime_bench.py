@@ -7,9 +7,11 @@ turn and prints per phase: the time from outside in the plain program, the profi
 inclusive time (Own+callees) of the phase routine, the error of that against the outside
 time, and the slowdown (prepared outside time / plain outside time, median of the pairs).
 With gprof on PATH the plain program is also built with fpc -pg and its call graph read for
-comparison. See bench/README.md.
+comparison. With --before REV the run-time unit of git revision REV is built as well, the
+program prepared against it too, and the three binaries (plain, before, now) run in turn, so
+that the probes' cost before and after a change is measured in one run. See bench/README.md.
 
-    bench/runtime_bench.py [--build DIR] [--runs N] [--keep DIR] [--no-gprof] [PROGRAM ...]
+    bench/runtime_bench.py [--build DIR] [--runs N] [--keep DIR] [--no-gprof] [--before REV] [PROGRAM ...]
 
 PROGRAM is Phases, Threads or ShapeStats (default: all three).
 """
@@ -103,25 +105,52 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def bench(name, work, program_dir, env, runs, use_gprof):
-    src_dir, project, phase_routines = PROGRAMS[name]
-    plain_project = copy_project(src_dir, os.path.join(work, "plain", name), project)
-    plain = stand_in(program_dir, plain_project)
+def build_runtime_at(rev, program_dir):
+    """Compiles the run-time unit QVCPU32 of git revision rev into program_dir, as runtime/CMakeLists.txt does."""
+    src = os.path.join(program_dir, "runtime-src")
+    os.makedirs(src)
+    for f in ("QVCPU32.pas", "QVPROF.INC"):
+        with open(os.path.join(src, f), "w") as out:
+            out.write(run(["git", "-C", ROOT, "show", "%s:runtime/%s" % (rev, f)]))
+    with open(os.path.join(src, "QVFNLST.pas"), "w") as out:
+        out.write("unit QVFNLST;\n\ninterface\nuses QVCPU32;\n\nprocedure InitQuorvexProfiler;\n\n"
+                  "implementation\n\nprocedure InitQuorvexProfiler;\nbegin\nend;\n\nend.\n")
+    run(["fpc", "-B", "-Mdelphi", "-Cg", "-O2", "-OoNOREMOVEEMPTYPROCS", "-vew", "-l-", "-FU" + src, "-Fu" + src,
+         "-Fi" + src, "QVCPU32.pas"], cwd=src)
+    for f in ("QVCPU32.ppu", "QVCPU32.o"):
+        shutil.copy2(os.path.join(src, f), program_dir)
 
-    results = os.path.join(work, "results-%s.txt" % name)
+
+def prepare(name, work, program_dir, env, label):
+    """Prepares the program against the run-time in program_dir and builds it; returns the binary and its results file."""
+    src_dir, project, _ = PROGRAMS[name]
+    results = os.path.join(work, "results-%s-%s.txt" % (name, label))
     run([os.path.join(program_dir, "quorvex-prepare"), "-2", "--output", results, "--overwrite",
          "--sort", "0", "--no-uncalled", "--breakdown", "--delphi-bin", os.path.join(program_dir, "ide"),
          os.path.join(src_dir, project)], env=env)
     workspace = os.path.join(program_dir, "QVTemp")
-    prepared_dir = os.path.join(work, "prepared", name)
+    prepared_dir = os.path.join(work, "prepared-" + label, name)
     shutil.copytree(workspace, prepared_dir)
-    prepared = stand_in(program_dir, os.path.join(prepared_dir, project))
+    return stand_in(program_dir, os.path.join(prepared_dir, project)), results
+
+
+def bench(name, work, program_dir, env, runs, use_gprof, before_dir=None):
+    src_dir, project, phase_routines = PROGRAMS[name]
+    plain_project = copy_project(src_dir, os.path.join(work, "plain", name), project)
+    plain = stand_in(program_dir, plain_project)
+    prepared, results = prepare(name, work, program_dir, env, "now")
+    before = prepare(name, work, before_dir, env, "before")[0] if before_dir else None
+    before_outside = {}
 
     plain_outside, prepared_outside, profiled, wall_ratios, ratio_by_phase = {}, {}, {}, [], {}
     plain_walls = []
     hits = None
     for _ in range(runs):
         wall_plain, out_plain = timed(plain)
+        if before:
+            out_before = timed(before)[1]
+            for phase, us in phases_of(out_before).items():
+                before_outside.setdefault(phase, []).append(us)
         wall_prep, out_prep = timed(prepared)
         wall_ratios.append(wall_prep / wall_plain)
         plain_walls.append(wall_plain)
@@ -176,6 +205,15 @@ def bench(name, work, program_dir, env, runs, use_gprof):
             # Each run's profile against the median outside time: how steady the subtraction is.
             line += "   runs: %s" % " ".join("%+.0f%%" % ((x / 1000 / outside - 1) * 100) for x in profiled[phase])
         print(line)
+    if before and phase_routines:
+        # What the probes add to a phase: the prepared program's time less the plain one's.
+        print("  probe cost before and now (prepared less plain, medians):")
+        print("  %-11s %12s %12s %8s" % ("phase", "before ms", "now ms", "change"))
+        for phase in phase_routines:
+            plain_ms = median(plain_outside[phase]) / 1000
+            was = median(before_outside.get(phase, [])) / 1000 - plain_ms
+            now = median(prepared_outside[phase]) / 1000 - plain_ms
+            print("  %-11s %12.1f %12.1f %+7.1f%%" % (phase, was, now, (now / was - 1) * 100 if was else 0))
     if name == "Threads" and hits:
         print("  hits: " + ", ".join("%s %d" % (r, hits[r][0]) for r in ("Work", "Step", "TWorker.Execute")
                                      if r in hits))
@@ -188,6 +226,7 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--keep", help="work in this directory and keep it")
     ap.add_argument("--no-gprof", action="store_true")
+    ap.add_argument("--before", metavar="REV", help="also time the run-time unit of this git revision")
     ap.add_argument("programs", nargs="*", default=list(PROGRAMS))
     args = ap.parse_args()
 
@@ -201,10 +240,17 @@ def main():
     for f in ("quorvex-prepare", "QVCPU32.ppu", "QVCPU32.o"):
         shutil.copy2(os.path.join(bin_dir, f), program_dir)
     shutil.copy2(os.path.join(bin_dir, "ide", "DELPHI32.EXE"), os.path.join(program_dir, "ide"))
+    before_dir = None
+    if args.before:
+        before_dir = os.path.join(work, "program-before")
+        os.makedirs(os.path.join(before_dir, "ide"))
+        shutil.copy2(os.path.join(bin_dir, "quorvex-prepare"), before_dir)
+        shutil.copy2(os.path.join(bin_dir, "ide", "DELPHI32.EXE"), os.path.join(before_dir, "ide"))
+        build_runtime_at(args.before, before_dir)
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"))
     try:
         for name in args.programs:
-            bench(name, work, program_dir, env, args.runs, not args.no_gprof)
+            bench(name, work, program_dir, env, args.runs, not args.no_gprof, before_dir)
     finally:
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -59,6 +60,45 @@ std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map) {
       out.push_back("cfn=" + functions.Ref(map.DisplayName(c.Callee)));
       out.push_back("calls=" + IntToStr(c.Calls) + " " + IntToStr(lineOf(c.Callee)));
       out.push_back(IntToStr(line) + " " + IntToStr(Nanoseconds(c.Total)));
+    }
+  }
+  // The code without probes around the outermost calls, as their caller: KCachegrind then
+  // counts those calls too.
+  struct TOuterCall {
+    long long Calls = 0;
+    double Total = 0;
+  };
+  std::map<std::string, std::map<std::string, TOuterCall>> outer;  // root -> routine -> calls
+  if (!dump.Paths.Empty()) {
+    for (int root : dump.Paths.Roots) {
+      const TPathNode& r = dump.Paths.Nodes[static_cast<size_t>(root)];
+      for (int child : r.Children) {
+        const TPathNode& c = dump.Paths.Nodes[static_cast<size_t>(child)];
+        outer[r.Name][c.Name].Calls += c.Hits;
+        outer[r.Name][c.Name].Total += c.Total;
+      }
+    }
+  } else {
+    std::map<std::string, TOuterCall> probed;
+    for (const auto& b : dump.Breakdown)
+      for (const auto& c : b.Callees) {
+        probed[c.Callee].Calls += c.Calls;
+        if (c.Callee != b.Caller) probed[c.Callee].Total += c.Total;
+      }
+    for (const auto& r : dump.Routines)
+      if (r.Hits > probed[r.Name].Calls)
+        outer["(main program)"][r.Name] = {r.Hits - probed[r.Name].Calls, std::max(0.0, r.Total - probed[r.Name].Total)};
+  }
+  for (const auto& [root, calls] : outer) {
+    // The main block stands in the project file.
+    out.push_back("fl=" + files.Ref(map.Project.empty() ? std::string("???") : map.Project));
+    out.push_back("fn=" + functions.Ref(root));
+    out.push_back("0 0");
+    for (const auto& [callee, c] : calls) {
+      out.push_back("cfl=" + files.Ref(fileOf(callee)));
+      out.push_back("cfn=" + functions.Ref(map.DisplayName(callee)));
+      out.push_back("calls=" + IntToStr(c.Calls) + " " + IntToStr(lineOf(callee)));
+      out.push_back("0 " + IntToStr(Nanoseconds(c.Total)));
     }
   }
   out.push_back("totals: " + IntToStr(total));

@@ -53,8 +53,6 @@ class TFrames {
 };
 
 std::string Profile(const TResultsDump& dump, size_t index, TFrames& frames) {
-  // Own time that the breakdown puts under a caller, per routine.
-  std::map<std::string, double> underCallers;
   std::string samples, weights;
   double end = 0;
   const auto add = [&](const std::string& stack, double weight) {
@@ -63,13 +61,11 @@ std::string Profile(const TResultsDump& dump, size_t index, TFrames& frames) {
     weights += (weights.empty() ? "" : ",") + FixedDecimals(weight, 3);
     end += weight;
   };
-  for (const auto& b : dump.Breakdown)
-    for (const auto& c : b.Callees) {
-      add("[" + IntToStr(frames.Index(b.Caller)) + "," + IntToStr(frames.Index(c.Callee)) + "]", c.Own);
-      underCallers[c.Callee] += c.Own;
-    }
-  for (const auto& r : dump.Routines)
-    if (r.Hits > 0) add("[" + IntToStr(frames.Index(r.Name)) + "]", r.Own - underCallers[r.Name]);
+  for (const TOwnStack& s : OwnTimeStacks(dump)) {
+    std::string stack = "[";
+    for (size_t k = 0; k < s.Names.size(); ++k) stack += (k ? "," : "") + IntToStr(frames.Index(s.Names[k]));
+    add(stack + "]", s.Own);
+  }
   return "{\"type\":\"sampled\",\"name\":" + JsonString(dump.Label(index)) +
          ",\"unit\":\"microseconds\",\"startValue\":0,\"endValue\":" + FixedDecimals(end, 3) + ",\"samples\":[" + samples +
          "],\"weights\":[" + weights + "]}";

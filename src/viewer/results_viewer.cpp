@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -36,7 +37,9 @@
 #include "platform/strings.h"
 #include "results/comparison.h"
 #include "results/export.h"
+#include "instrument/profile_rules.h"
 #include "shell/program_layout.h"
+#include "viewer/flame_view.h"
 #include "viewer/share_bar.h"
 
 namespace qv {
@@ -47,11 +50,16 @@ constexpr int kSortRole = Qt::UserRole + 1;   ///< what a column sorts by
 constexpr int kNameRole = Qt::UserRole + 2;   ///< the routine's name as the results give it
 constexpr int kShareRole = Qt::UserRole + 3;  ///< the length of the share bar
 constexpr int kPlaceholderRole = Qt::UserRole + 4;
+constexpr int kNodeRole = Qt::UserRole + 5;  ///< the call path's node in the dump's tree
+
+/// The name the Calls view gives the code without probes around the outermost calls, when
+/// the run wrote no call paths to name it.
+const char* const kMainProgram = "(main program)";
 
 const char* const kCaption = "Quorvex Results";
 
 enum TRoutineColumn { kColName, kColHits, kColOwn, kColTotal, kColPerCall, kColShare, kColSource };
-enum TView { kRoutinesView, kCallsView, kComparisonView };
+enum TView { kRoutinesView, kCallsView, kComparisonView, kFlameView };
 
 QString Fixed(double value, int decimals = 3) { return QString::number(value, 'f', decimals); }
 QString Signed(double value, int decimals = 3) { return (value > 0 ? "+" : "") + Fixed(value, decimals); }
@@ -88,15 +96,39 @@ QTreeWidget* MakeTree(QWidget* parent, const char* name, const QStringList& head
   tree->setAlternatingRowColors(true);
   tree->setContextMenuPolicy(Qt::CustomContextMenu);
   tree->header()->setStretchLastSection(false);  // the numbers stay beside their titles
+  // Rows appear as the tree is opened: the figures' columns follow them so that none is cut.
+  for (int c = 1; c < headers.size(); ++c) tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   return tree;
 }
 
+/// A row of a calls tree, sorted by its figures rather than their text.
+class TCallItem : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant a = data(column, kSortRole), b = other.data(column, kSortRole);
+    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    return text(column).toLower() < other.text(column).toLower();
+  }
+};
+
 /// A row of the calls trees: the routine, then calls, own and own + callee time.
 QTreeWidgetItem* CallItem(const QString& shown, const std::string& name, long long calls, double own, double total) {
-  auto* item = new QTreeWidgetItem(QStringList{shown, QString::number(calls), Fixed(own), Fixed(total)});
+  auto* item = new TCallItem(QStringList{shown, QString::number(calls), Fixed(own), Fixed(total)});
   item->setData(0, kNameRole, ToQString(name));
-  for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  const double keys[] = {static_cast<double>(calls), own, total};
+  for (int c = 1; c < 4; ++c) {
+    item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    item->setData(c, kSortRole, keys[c - 1]);
+  }
   return item;
+}
+
+QTreeWidgetItem* Placeholder() {
+  auto* placeholder = new QTreeWidgetItem(QStringList{"..."});
+  placeholder->setData(0, kPlaceholderRole, true);
+  return placeholder;
 }
 
 /// Every column as wide as its contents, the routine column no wider than about 50
@@ -171,6 +203,17 @@ void TResultsViewer::BuildWindow() {
   choices->addWidget(m_cboCompare, 1);
   layout->addLayout(choices);
 
+  auto* filterRow = new QHBoxLayout;
+  m_edtFilter = new QLineEdit(central);
+  m_edtFilter->setObjectName("m_edtFilter");
+  m_edtFilter->setPlaceholderText("Routine or unit name; * and ? as wildcards");
+  m_edtFilter->setClearButtonEnabled(true);
+  auto* filterLabel = new QLabel("&Filter:", central);
+  filterLabel->setBuddy(m_edtFilter);
+  filterRow->addWidget(filterLabel);
+  filterRow->addWidget(m_edtFilter, 1);
+  layout->addLayout(filterRow);
+
   auto* splitter = new QSplitter(Qt::Vertical, central);
   m_tabViews = new QTabWidget(splitter);
   m_tabViews->setObjectName("m_tabViews");
@@ -187,6 +230,8 @@ void TResultsViewer::BuildWindow() {
   m_tvCalls = MakeTree(callsPage, "m_tvCalls", {"Routine / called routine", "Calls", "Own (us)", "Own+callees (us)"});
   m_tvCallers = MakeTree(callsPage, "m_tvCallers", {"Called by", "Calls", "Own (us)", "Own+callees (us)"});
   m_tvCallers->setRootIsDecorated(false);
+  m_tvCalls->setSortingEnabled(true);
+  m_tvCallers->setSortingEnabled(true);
   callsPage->setStretchFactor(0, 3);
   callsPage->setStretchFactor(1, 1);
   m_tabViews->addTab(callsPage, "C&alls");
@@ -204,6 +249,11 @@ void TResultsViewer::BuildWindow() {
   comparisonPage->setStretchFactor(0, 3);
   comparisonPage->setStretchFactor(1, 1);
   m_tabViews->addTab(comparisonPage, "Com&parison");
+
+  m_pgFlame = new TFlamePage(m_tabViews);
+  m_pgFlame->setObjectName("m_pgFlame");
+  m_pgFlame->m_vwFlame->OnRoutineClicked = [this](const std::string& name) { SelectRoutine(name); };
+  m_tabViews->addTab(m_pgFlame, "F&lame");
 
   auto* sourcePane = new QWidget(splitter);
   auto* sourceLayout = new QVBoxLayout(sourcePane);
@@ -247,6 +297,7 @@ void TResultsViewer::BuildWindow() {
       RoutineChosen(FromQString(item->data(0, kNameRole).toString()));
   });
   connect(m_tvCalls, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { AddCallees(item); });
+  connect(m_edtFilter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
   // Enter (or a double click) on a caller goes to it.
   connect(m_tvCallers, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { SelectRoutine(FromQString(item->data(0, kNameRole).toString())); });
@@ -263,19 +314,24 @@ void TResultsViewer::BuildMenus() {
   file->addAction("Export as &callgrind profile...", this, [this] { ExportAs(TExportFormat::Callgrind); });
   file->addAction("Export as &speedscope JSON...", this, [this] { ExportAs(TExportFormat::Speedscope); });
   file->addAction("Export as CS&V...", this, [this] { ExportAs(TExportFormat::Csv); });
+  file->addAction("Export as &folded stacks...", this, [this] { ExportAs(TExportFormat::Folded); });
   file->addSeparator();
   file->addAction("&Quit", QKeySequence::Quit, this, [this] { close(); });
 
   QMenu* view = menuBar()->addMenu("&View");
   const std::pair<const char*, int> views[] = {{"&Routines", kRoutinesView}, {"&Calls", kCallsView},
-                                               {"Com&parison", kComparisonView}};
+                                               {"Com&parison", kComparisonView}, {"&Flame", kFlameView}};
   for (const auto& [caption, index] : views)
     view->addAction(caption, QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + index)), this, [this, index] {
       m_tabViews->setCurrentIndex(index);
-      QWidget* const focus[] = {m_tvRoutines, m_tvCalls, m_tvComparison};
+      QWidget* const focus[] = {m_tvRoutines, m_tvCalls, m_tvComparison, m_pgFlame->m_vwFlame};
       focus[index]->setFocus(Qt::ShortcutFocusReason);
     });
   view->addAction("&Source", QKeySequence(Qt::Key_F4), this, [this] { m_memSource->setFocus(); });
+  view->addAction("F&ilter", QKeySequence::Find, this, [this] {
+    m_edtFilter->setFocus(Qt::ShortcutFocusReason);
+    m_edtFilter->selectAll();
+  });
 
   // The actions on the selected routine. Others add theirs through AddRowAction.
   m_mnuRoutine = menuBar()->addMenu("R&outine");
@@ -419,8 +475,9 @@ void TResultsViewer::ShowRun(int index, int compareWith) {
   if (const TResultsDump* d = Dump())
     for (const auto& b : d->Breakdown) m_callees.emplace(b.Caller, &b);
   FillRoutines();
-  FillCalls();
   FillComparison();
+  FillFlame();
+  ApplyFilter();
   if (!selected.empty()) SelectRoutine(selected);
   if (m_strSelected.empty()) RoutineChosen({});
   m_lblStatus->setText(StatusText());
@@ -461,11 +518,24 @@ const TCallerBreakdown* TResultsViewer::CalleesOf(const std::string& name) const
 
 void TResultsViewer::FillCalls() {
   m_bFilling = true;
+  m_tvCalls->setSortingEnabled(false);
   m_tvCalls->clear();
   const TResultsDump* d = Dump();
-  if (d && d->HasBreakdown) {
-    // The tree starts at the routines no other routine called; whatever they do not reach
-    // (a cycle entered from code without probes) follows at the top as well.
+  const auto routineShown = [&](const std::string& name) {
+    return !m_bFiltered || m_visibleRoutines.count(name);
+  };
+  if (d && !d->Paths.Empty()) {
+    // The call paths: each thread's root, the main program's first.
+    for (int root : d->Paths.Roots) {
+      if (m_bFiltered && !m_visibleNodes[static_cast<size_t>(root)]) continue;
+      QTreeWidgetItem* item = PathItem(root);
+      m_tvCalls->addTopLevelItem(item);
+      AddCallees(item);
+      item->setExpanded(true);
+    }
+  } else if (d && d->HasBreakdown) {
+    // Only pairs: the main program calls the routines no other routine called; whatever
+    // they do not reach (a cycle entered from code without probes) hangs there as well.
     std::set<std::string> called, reached;
     for (const auto& b : d->Breakdown)
       for (const auto& c : b.Callees)
@@ -491,41 +561,70 @@ void TResultsViewer::FillCalls() {
         tops.push_back(&r);
         reach(r.Name);
       }
+    double total = 0;
+    for (const TRoutineResult* r : tops) total += r->Total;
+    QTreeWidgetItem* main = CallItem(kMainProgram, {}, 0, 0, total);
+    main->setText(1, {});
+    m_tvCalls->addTopLevelItem(main);
     for (const TRoutineResult* r : tops) {
+      if (!routineShown(r->Name)) continue;
       QTreeWidgetItem* item = CallItem(Shown(r->Name), r->Name, r->Hits, r->Own, r->Total);
-      m_tvCalls->addTopLevelItem(item);
-      AddCallees(item);
+      main->addChild(item);
+      if (CalleesOf(r->Name)) item->addChild(Placeholder());
     }
+    main->setExpanded(true);
   } else {
     auto* note = new QTreeWidgetItem(QStringList{d ? "This run was written without the breakdown of called routines."
                                                    : "No run to show."});
     note->setData(0, kPlaceholderRole, true);
     m_tvCalls->addTopLevelItem(note);
   }
-  FitColumns(m_tvCalls, 4);
+  m_tvCalls->setSortingEnabled(true);
+  m_tvCalls->sortByColumn(3, Qt::DescendingOrder);
+  m_tvCalls->resizeColumnToContents(0);
   m_bFilling = false;
 }
 
-/// Gives item its callees, each with a placeholder child when it has callees of its own, so
-/// that the tree grows as it is opened. A routine already above in the path is not opened again.
+QTreeWidgetItem* TResultsViewer::PathItem(int node) const {
+  const TPathNode& n = Dump()->Paths.Nodes[static_cast<size_t>(node)];
+  const bool root = n.Parent < 0;
+  QTreeWidgetItem* item = CallItem(root ? ToQString(n.Name) : Shown(n.Name), root ? std::string() : n.Name, n.Hits,
+                                   n.Own, n.Total);
+  if (root) item->setText(1, {});
+  if (n.Folded > 0) item->setText(0, item->text(0) + QString(" (%1 deeper calls folded in)").arg(n.Folded));
+  item->setData(0, kNodeRole, node);
+  if (!n.Children.empty()) item->addChild(Placeholder());
+  return item;
+}
+
+/// Gives item its callees in place of its placeholder, each with a placeholder of its own
+/// when it has callees, so that the tree grows as it is opened. Only a placeholder is
+/// replaced: expanding all opens rows without one too (a recursive call), and those must
+/// stay as they are or the tree would never end. A call path has its own children; with
+/// only pairs, a routine already above in the path is not opened again.
 void TResultsViewer::AddCallees(QTreeWidgetItem* item) {
-  if (item->childCount() == 1 && item->child(0)->data(0, kPlaceholderRole).toBool()) delete item->takeChild(0);
-  if (item->childCount() > 0) return;
-  const TCallerBreakdown* b = CalleesOf(FromQString(item->data(0, kNameRole).toString()));
-  if (!b) return;
-  std::set<QString> path;
-  for (QTreeWidgetItem* p = item; p; p = p->parent()) path.insert(p->data(0, kNameRole).toString());
-  for (const auto& c : b->Callees) {
-    QTreeWidgetItem* child = CallItem(Shown(c.Callee), c.Callee, c.Calls, c.Own, c.Total);
-    item->addChild(child);
-    if (path.count(ToQString(c.Callee))) {
-      child->setText(0, child->text(0) + " (recursive)");
-    } else if (CalleesOf(c.Callee)) {
-      auto* placeholder = new QTreeWidgetItem(QStringList{"..."});
-      placeholder->setData(0, kPlaceholderRole, true);
-      child->addChild(placeholder);
+  if (item->childCount() != 1 || !item->child(0)->data(0, kPlaceholderRole).toBool()) return;
+  delete item->takeChild(0);
+  const TResultsDump* d = Dump();
+  if (!d) return;
+  QList<QTreeWidgetItem*> children;
+  if (const QVariant node = item->data(0, kNodeRole); node.isValid()) {
+    for (int child : d->Paths.Nodes[static_cast<size_t>(node.toInt())].Children)
+      if (!m_bFiltered || m_visibleNodes[static_cast<size_t>(child)]) children.push_back(PathItem(child));
+  } else if (const TCallerBreakdown* b = CalleesOf(FromQString(item->data(0, kNameRole).toString()))) {
+    std::set<QString> path;
+    for (QTreeWidgetItem* p = item; p; p = p->parent()) path.insert(p->data(0, kNameRole).toString());
+    for (const auto& c : b->Callees) {
+      if (m_bFiltered && !m_visibleRoutines.count(c.Callee)) continue;
+      QTreeWidgetItem* child = CallItem(Shown(c.Callee), c.Callee, c.Calls, c.Own, c.Total);
+      children.push_back(child);
+      if (path.count(ToQString(c.Callee)))
+        child->setText(0, child->text(0) + " (recursive)");
+      else if (CalleesOf(c.Callee))
+        child->addChild(Placeholder());
     }
   }
+  item->addChildren(children);
 }
 
 void TResultsViewer::FillHistory() {
@@ -536,7 +635,9 @@ void TResultsViewer::FillHistory() {
     const auto row = std::find_if(d.Routines.begin(), d.Routines.end(),
                                   [&](const TRoutineResult& r) { return r.Name == m_strSelected; });
     QStringList cells{ToQString(d.Label(k))};
-    if (row == d.Routines.end())
+    if (row == d.Routines.end() && IsUnprofiled(m_strSelected))
+      cells << "-" << "not profiled" << "-" << "-";
+    else if (row == d.Routines.end())
       cells << "-" << "-" << "-" << "-";  // not listed in that run
     else
       cells << QString::number(row->Hits) << Fixed(row->Own) << Fixed(row->Total) << Fixed(row->Share, 2);
@@ -552,9 +653,39 @@ void TResultsViewer::FillCallers() {
   m_tvCallers->clear();
   const TResultsDump* d = Dump();
   if (!d || m_strSelected.empty()) return;
+  long long fromProbed = 0;
   for (const auto& b : d->Breakdown)
     for (const auto& c : b.Callees)
-      if (c.Callee == m_strSelected) m_tvCallers->addTopLevelItem(CallItem(Shown(b.Caller), b.Caller, c.Calls, c.Own, c.Total));
+      if (c.Callee == m_strSelected) {
+        m_tvCallers->addTopLevelItem(CallItem(Shown(b.Caller), b.Caller, c.Calls, c.Own, c.Total));
+        fromProbed += c.Calls;
+      }
+  // The calls from code without probes: the main program's (each thread root's, by the paths).
+  if (!d->Paths.Empty()) {
+    for (int root : d->Paths.Roots) {
+      const TPathNode& r = d->Paths.Nodes[static_cast<size_t>(root)];
+      long long calls = 0;
+      double own = 0, total = 0;
+      for (int child : r.Children) {
+        const TPathNode& c = d->Paths.Nodes[static_cast<size_t>(child)];
+        if (c.Name != m_strSelected) continue;
+        calls += c.Hits;
+        own += c.Own;
+        total += c.Total;
+      }
+      if (calls > 0) m_tvCallers->addTopLevelItem(CallItem(ToQString(r.Name), {}, calls, own, total));
+    }
+  } else if (d->HasBreakdown) {
+    const auto row = std::find_if(d->Routines.begin(), d->Routines.end(),
+                                  [&](const TRoutineResult& r) { return r.Name == m_strSelected; });
+    if (row != d->Routines.end() && row->Hits > fromProbed) {
+      QTreeWidgetItem* item = CallItem(kMainProgram, {}, row->Hits - fromProbed, 0, 0);
+      item->setText(2, {});
+      item->setText(3, {});  // not known from pairs
+      m_tvCallers->addTopLevelItem(item);
+    }
+  }
+  m_tvCallers->sortByColumn(1, Qt::DescendingOrder);
   FitColumns(m_tvCallers, 4);
 }
 
@@ -562,14 +693,20 @@ void TResultsViewer::FillComparison() {
   m_bFilling = true;
   m_mdlComparison->removeRows(0, m_mdlComparison->rowCount());
   const TResultsDump* d = Dump();
-  const int base = ComparedRun();
-  if (d && base >= 0 && base < static_cast<int>(m_results.Dumps.size())) {
-    for (const TRoutineChange& c : CompareDumps(m_results.Dumps[static_cast<size_t>(base)], *d)) {
+  const int other = ComparedRun();
+  if (d && other >= 0 && other < static_cast<int>(m_results.Dumps.size())) {
+    // Before is the older of the two runs, whichever was chosen to compare with.
+    const size_t shown = static_cast<size_t>(ShownRun());
+    const size_t older = std::min(shown, static_cast<size_t>(other)), newer = std::max(shown, static_cast<size_t>(other));
+    const auto ownCell = [this](bool listed, double own, const std::string& name) {
+      return !listed && IsUnprofiled(name) ? Cell("not profiled", -1.0, true) : NumberCell(own);
+    };
+    for (const TRoutineChange& c : CompareDumps(m_results.Dumps[older], m_results.Dumps[newer])) {
       const QString shown = Shown(c.Name);
       QStandardItem* name = Cell(shown, shown.toLower(), false);
       name->setData(ToQString(c.Name), kNameRole);
       // The changes sort by their size, either way.
-      m_mdlComparison->appendRow({name, NumberCell(c.BaseOwn), NumberCell(c.CurrentOwn),
+      m_mdlComparison->appendRow({name, ownCell(c.InBase, c.BaseOwn, c.Name), ownCell(c.InCurrent, c.CurrentOwn, c.Name),
                                   Cell(Signed(c.OwnChange()), std::fabs(c.OwnChange()), true),
                                   NumberCell(c.BaseShare, 2), NumberCell(c.CurrentShare, 2),
                                   Cell(Signed(c.ShareChange(), 2), std::fabs(c.ShareChange()), true),
@@ -579,8 +716,76 @@ void TResultsViewer::FillComparison() {
     }
     m_tvComparison->sortByColumn(3, Qt::DescendingOrder);
   }
+  HideUnmatchedRows(m_tvComparison, m_mdlComparison);
   FitColumns(m_tvComparison, m_mdlComparison->columnCount());
   m_bFilling = false;
+}
+
+void TResultsViewer::FillFlame() {
+  const TResultsDump* d = Dump();
+  m_pgFlame->m_vwFlame->SetTree(
+      d ? &d->Paths : nullptr, [this](const std::string& name) { return Shown(name); },
+      [this](const std::string& name) { return UnitOf(name); });
+}
+
+QString TResultsViewer::UnitOf(const std::string& name) const {
+  const TRoutineLocation* at = m_map.Find(name);
+  return at && !at->File.empty() ? ToQString(ChangeFileExt(ExtractFileName(at->File), "")) : QString();
+}
+
+bool TResultsViewer::IsUnprofiled(const std::string& name) const {
+  if (m_map.Routines.empty()) return false;
+  return std::none_of(m_map.Routines.begin(), m_map.Routines.end(), [&](const TRoutineLocation& r) { return r.Name == name; });
+}
+
+bool TResultsViewer::Matches(const std::string& name) const {
+  std::string pattern = Trim(FromQString(m_edtFilter->text()));
+  if (pattern.empty()) return true;
+  // A plain word is looked for anywhere in the name, as a search box does.
+  if (pattern.find_first_of("*?") == std::string::npos) pattern = "*" + pattern + "*";
+  const std::string unit = FromQString(UnitOf(name));
+  return RuleNames(pattern, unit, name) || RuleNames(pattern, unit, m_map.DisplayName(name));
+}
+
+void TResultsViewer::HideUnmatchedRows(QTreeView* view, const QStandardItemModel* model) {
+  for (int row = 0; row < model->rowCount(); ++row)
+    view->setRowHidden(row, QModelIndex(), !Matches(FromQString(model->item(row, 0)->data(kNameRole).toString())));
+}
+
+void TResultsViewer::ApplyFilter() {
+  m_bFiltered = !Trim(FromQString(m_edtFilter->text())).empty();
+  m_visibleNodes.clear();
+  m_visibleRoutines.clear();
+  const TResultsDump* d = Dump();
+  if (m_bFiltered && d) {
+    // A path stays when its routine matches or one below it does.
+    const auto& nodes = d->Paths.Nodes;
+    m_visibleNodes.assign(nodes.size(), 0);
+    for (size_t k = nodes.size(); k-- > 0;) {
+      if (nodes[k].Parent < 0 || Matches(nodes[k].Name)) m_visibleNodes[k] = 1;
+      if (m_visibleNodes[k] && nodes[k].Parent >= 0) m_visibleNodes[static_cast<size_t>(nodes[k].Parent)] = 1;
+    }
+    // With pairs: the routines that match and every routine that leads to one.
+    std::unordered_map<std::string, std::vector<std::string>> callers;
+    for (const auto& b : d->Breakdown)
+      for (const auto& c : b.Callees) callers[c.Callee].push_back(b.Caller);
+    std::vector<std::string> pending;
+    for (const auto& r : d->Routines)
+      if (Matches(r.Name)) pending.push_back(r.Name);
+    while (!pending.empty()) {
+      const std::string name = pending.back();
+      pending.pop_back();
+      if (!m_visibleRoutines.emplace(name, true).second) continue;
+      for (const auto& caller : callers[name]) pending.push_back(caller);
+    }
+  }
+  HideUnmatchedRows(m_tvRoutines, m_mdlRoutines);
+  HideUnmatchedRows(m_tvComparison, m_mdlComparison);
+  FillCalls();
+  if (m_bFiltered)
+    m_pgFlame->m_vwFlame->SetFilter([this](const std::string& name) { return Matches(name); });
+  else
+    m_pgFlame->m_vwFlame->SetFilter({});
 }
 
 void TResultsViewer::SelectRoutine(const std::string& name) {
@@ -609,6 +814,7 @@ void TResultsViewer::RoutineChosen(const std::string& name) {
     }
     m_bFilling = false;
   }
+  m_pgFlame->m_vwFlame->SetSelected(name);
   FillCallers();
   FillHistory();
   ShowSource();
@@ -703,6 +909,7 @@ void TResultsViewer::ExportAs(TExportFormat format) {
     case TExportFormat::Callgrind: text = ExportCallgrind(m_results.Dumps[run], m_map); break;
     case TExportFormat::Speedscope: text = ExportSpeedscope(m_results, run, m_map); break;
     case TExportFormat::Csv: text = ExportCsv(m_results, -1, m_map); break;
+    case TExportFormat::Folded: text = ExportFolded(m_results.Dumps[run], m_map); break;
   }
   try {
     SaveFileText(text, FromQString(path));

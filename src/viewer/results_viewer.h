@@ -17,6 +17,7 @@ class QAction;
 class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QStandardItemModel;
@@ -27,6 +28,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace qv {
+
+class TFlamePage;
 
 /// The routine a row action works on.
 struct TSelectedRoutine {
@@ -74,6 +77,8 @@ class TResultsViewer : public QMainWindow {
   QTreeView* m_tvComparison;
   QTreeWidget* m_tvHistory;  ///< the selected routine in every run
   QStandardItemModel* m_mdlComparison;
+  QLineEdit* m_edtFilter;  ///< shows only the routines whose name or unit matches
+  TFlamePage* m_pgFlame;
   QComboBox* m_cboRun;
   QComboBox* m_cboCompare;
   QLabel* m_lblSource;
@@ -90,7 +95,18 @@ class TResultsViewer : public QMainWindow {
   void FillCallers();
   void FillComparison();
   void FillHistory();
+  void FillFlame();
   void AddCallees(QTreeWidgetItem* item);
+  QTreeWidgetItem* PathItem(int node) const;
+  /// Whether the filter lets the routine through (by its name, shown name or unit).
+  bool Matches(const std::string& name) const;
+  /// The unit of the routine's source file; empty when the map does not place it.
+  QString UnitOf(const std::string& name) const;
+  /// Whether the routine map names no routine of this name: the project's rules left it out.
+  bool IsUnprofiled(const std::string& name) const;
+  /// Works out what the filter shows and applies it to every view.
+  void ApplyFilter();
+  void HideUnmatchedRows(QTreeView* view, const QStandardItemModel* model);
   void ShowSource();
   /// The routine map of the project that wrote dump (or the override given).
   void LoadMap(const TResultsDump& dump);
@@ -111,6 +127,11 @@ class TResultsViewer : public QMainWindow {
   TRoutineMap m_map;
   std::string m_strSelected;
   std::unordered_map<std::string, const TCallerBreakdown*> m_callees;  ///< of the shown run, by caller
+  /// What the Calls view shows under the filter: call paths by node, routines by name (those
+  /// that match or lead to one that does); empty when everything is shown.
+  std::vector<char> m_visibleNodes;
+  std::unordered_map<std::string, bool> m_visibleRoutines;
+  bool m_bFiltered = false;
   QFileSystemWatcher* m_watcher;
   /// Size and time of the file as last read; a change of either reloads it.
   QString FileStamp() const;

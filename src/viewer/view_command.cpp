@@ -17,12 +17,13 @@ const std::vector<TOption<TViewCommand>>& ViewOptionTable() {
   using S = std::string;
   static const std::vector<TOption<TViewCommand>> table = {
       {{{"--export"}, "FORMAT",
-        "callgrind, speedscope or csv; OUTPUT \"-\" is standard output, the default\n"
-        "lies beside RESULTS (callgrind.out.NAME, NAME.speedscope.json, NAME.csv)"},
+        "callgrind, speedscope, csv or folded (a;b;c N lines: own time in ns by call\n"
+        "path); OUTPUT \"-\" is standard output, the default lies beside RESULTS\n"
+        "(callgrind.out.NAME, NAME.speedscope.json, NAME.csv, NAME.folded)"},
        [](C& c, const S&, const S& word, S& error) {
          c.exportMode = true;
          if (ParseExportFormat(word, c.format)) return true;
-         error = "unknown export format \"" + word + "\" (callgrind, speedscope or csv)";
+         error = "unknown export format \"" + word + "\" (callgrind, speedscope, csv or folded)";
          return false;
        }},
       {{{"--run"}, "N",
@@ -57,7 +58,49 @@ std::string ViewUsage() {
 TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
   TViewCommand c;
   std::vector<std::string> files;
+<<<<<<< HEAD
   if (!ParseOptions(ViewOptionTable(), args, c, files, c.error)) return c;
+=======
+  for (size_t k = 0; k < args.size(); ++k) {
+    const std::string& a = args[k];
+    const auto value = [&](std::string& into) {
+      if (k + 1 >= args.size()) {
+        c.error = a + " needs a value";
+        return false;
+      }
+      into = args[++k];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
+    } else if (a == "--export") {
+      c.exportMode = true;
+      std::string word;
+      if (!value(word)) return c;
+      if (!ParseExportFormat(word, c.format)) {
+        c.error = "unknown export format \"" + word + "\" (callgrind, speedscope, csv or folded)";
+        return c;
+      }
+    } else if (a == "--map") {
+      if (!value(c.map)) return c;
+    } else if (a == "--run") {
+      std::string n;
+      if (!value(n)) return c;
+      c.run = static_cast<int>(StrToIntLeading(n));
+      if (c.run < 1 || IntToStr(c.run) != Trim(n)) {
+        c.error = "--run needs a run number from 1: \"" + n + "\"";
+        return c;
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      c.error = "unknown option " + a;
+      return c;
+    } else {
+      files.push_back(a);
+    }
+  }
+>>>>>>> d914e4a (The Calls view follows the call paths from the main program and ends when all is expanded)
   const size_t most = c.exportMode ? 2 : 1;
   if (files.size() > most) {
     c.error = "too many file names";
@@ -94,6 +137,7 @@ int RunExport(const TViewCommand& command) {
     case TExportFormat::Callgrind: text = ExportCallgrind(results.Dumps[run], map); break;
     case TExportFormat::Speedscope: text = ExportSpeedscope(results, run, map); break;
     case TExportFormat::Csv: text = ExportCsv(results, command.run > 0 ? command.run - 1 : -1, map); break;
+    case TExportFormat::Folded: text = ExportFolded(results.Dumps[run], map); break;
   }
   if (command.output == "-") {
     std::cout << text << std::flush;

@@ -138,17 +138,45 @@ TEST_F(ViewerTest, TableSortsByEveryColumnAndStartsInTheRunsOrder) {
   SaveScreenshot(viewer.get(), "viewer_table");
 }
 
+/// The file without its call paths, as a run-time that kept only pairs wrote it.
+std::string WithoutCallPaths(const std::string& text) {
+  std::string out;
+  bool skipping = false;
+  for (const std::string& line : SplitLines(text)) {
+    if (StartsWith(line, "Call paths (version")) skipping = true;
+    if (!skipping) out += line + "\n";
+    if (line.empty()) skipping = false;
+  }
+  return out;
+}
+
+// From the call paths and from pairs alone, the tree starts at the main program and ends
+// every path.
 TEST_F(ViewerTest, TreeFollowsCallersToCalleesAndListsTheCallers) {
-  const auto viewer = Show(TwoRuns(), WriteMap());
+  const std::string file = TwoRuns();
+  const std::string pairsOnly = m_dir / "pairs.txt";
+  WriteFile(pairsOnly, WithoutCallPaths(ReadFile(file)));
+  ASSERT_EQ(ReadFile(pairsOnly).find("Call paths"), std::string::npos);
+  for (const std::string& results : {file, pairsOnly}) {
+  SCOPED_TRACE(results);
+  const bool paths = results == file;
+  const auto viewer = Show(results, WriteMap());
+  ASSERT_EQ(viewer->Dump()->Paths.Empty(), !paths);
   viewer->m_tabViews->setCurrentIndex(1);
   QTreeWidget* tree = viewer->m_tvCalls;
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* main = tree->topLevelItem(0);
+  EXPECT_EQ(main->text(0), "(main program)");
   std::vector<std::string> tops;
-  for (int k = 0; k < tree->topLevelItemCount(); ++k) tops.push_back(FromQString(tree->topLevelItem(k)->text(0)));
-  // Only the routines that no probed routine called stand at the top.
+  for (int k = 0; k < main->childCount(); ++k) tops.push_back(FromQString(main->child(k)->text(0)));
+  // The main program calls the routines that no probed routine called, widest first.
   std::sort(tops.begin(), tops.end());
   EXPECT_EQ(tops, (std::vector<std::string>{"Outer", "TAVeryLongClassNameThatWidensTheColumn.Method", "TShape.Area"}));
+  std::vector<double> totals;
+  for (int k = 0; k < main->childCount(); ++k) totals.push_back(main->child(k)->text(3).toDouble());
+  EXPECT_TRUE(std::is_sorted(totals.rbegin(), totals.rend()));
 
-  QTreeWidgetItem* outer = tree->findItems("Outer", Qt::MatchExactly)[0];
+  QTreeWidgetItem* outer = tree->findItems("Outer", Qt::MatchExactly | Qt::MatchRecursive)[0];
   tree->setCurrentItem(outer);
   tree->setFocus();
   QTest::keyClick(tree, Qt::Key_Right);  // opens it
@@ -166,9 +194,27 @@ TEST_F(ViewerTest, TreeFollowsCallersToCalleesAndListsTheCallers) {
   tree->expandItem(callees["Recurse"]);
   ASSERT_EQ(callees["Recurse"]->childCount(), 1);
   QTreeWidgetItem* self = callees["Recurse"]->child(0);
-  EXPECT_EQ(self->text(0), "Recurse (recursive)");
-  EXPECT_EQ(self->text(1), "4");
-  EXPECT_EQ(self->childCount(), 0);
+  if (paths) {
+    // Each level of the recursion is a path of its own, called once.
+    EXPECT_EQ(self->text(0), "Recurse");
+    EXPECT_EQ(self->text(1), "1");
+    int depth = 0;
+    for (QTreeWidgetItem* level = self; level; ++depth) {
+      tree->expandItem(level);
+      level = level->childCount() > 0 ? level->child(0) : nullptr;
+    }
+    EXPECT_EQ(depth, 4);
+  } else {
+    EXPECT_EQ(self->text(0), "Recurse (recursive)");
+    EXPECT_EQ(self->text(1), "4");
+    EXPECT_EQ(self->childCount(), 0);
+  }
+  // Expanding everything ends.
+  tree->setCurrentItem(main);
+  QTest::keyClick(tree, Qt::Key_Asterisk);
+  int items = 0;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) ++items;
+  EXPECT_LT(items, 40);
 
   // The callers of the selected routine, with the calls each made.
   tree->setCurrentItem(callees["Outer.Inner"]->child(0));
@@ -179,7 +225,13 @@ TEST_F(ViewerTest, TreeFollowsCallersToCalleesAndListsTheCallers) {
         FromQString(viewer->m_tvCallers->topLevelItem(k)->text(1));
   EXPECT_EQ(callers, (std::map<std::string, std::string>{
                          {"Outer.Inner", "3"}, {"TShape.Area", "5"}, {"TAVeryLongClassNameThatWidensTheColumn.Method", "1"}}));
-  SaveScreenshot(viewer.get(), "viewer_tree");
+  // A routine the main block calls has the main program as its caller.
+  viewer->SelectRoutine("Outer");
+  ASSERT_EQ(viewer->m_tvCallers->topLevelItemCount(), 1);
+  EXPECT_EQ(viewer->m_tvCallers->topLevelItem(0)->text(0), "(main program)");
+  EXPECT_EQ(viewer->m_tvCallers->topLevelItem(0)->text(1), "1");
+  viewer->SelectRoutine("Leaf");
+  if (paths) SaveScreenshot(viewer.get(), "viewer_tree");
 
   // Enter on a caller goes to it.
   QTreeWidgetItem* area = viewer->m_tvCallers->findItems("TShape.Area", Qt::MatchExactly)[0];
@@ -187,6 +239,7 @@ TEST_F(ViewerTest, TreeFollowsCallersToCalleesAndListsTheCallers) {
   viewer->m_tvCallers->setFocus();
   QTest::keyClick(viewer->m_tvCallers, Qt::Key_Return);
   EXPECT_EQ(viewer->SelectedRoutine(), "TShape.Area");
+  }
 }
 
 TEST_F(ViewerTest, ComparesTwoAppendedRunsByTheSizeOfTheChange) {
@@ -235,10 +288,10 @@ TEST_F(ViewerTest, ComparesTwoAppendedRunsByTheSizeOfTheChange) {
   EXPECT_EQ(history->topLevelItem(0)->text(1), "0");
   EXPECT_EQ(history->topLevelItem(1)->text(1), "-");
 
-  // Compared the other way round, every change turns its sign.
+  // Chosen the other way round, Before is still the older run.
   const double leafChange = std::stod(FromQString(model->item(0, 3)->text()));
   viewer->ShowRun(0, 1);
-  EXPECT_NEAR(std::stod(FromQString(model->item(0, 3)->text())), -leafChange, 0.0015);
+  EXPECT_NEAR(std::stod(FromQString(model->item(0, 3)->text())), leafChange, 0.0015);
   viewer->m_cboCompare->setCurrentIndex(0);
   EXPECT_EQ(model->rowCount(), 0);
 }
