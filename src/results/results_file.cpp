@@ -246,10 +246,10 @@ class TResultsReader {
   /// "Call paths (version N)": a version this reader does not know is skipped and named.
   bool PathsTitle(const std::string& line) {
     long long version = 0;
+    m_inDump = true;  // a fault in the section leaves out its dump, as one anywhere else does
     const std::string number = Copy(line, Length(kPathsTitle) + 1, Length(line) - Length(kPathsTitle) - 1);
     if (!EndsWith(line, ")") || !ParseCount(number, version) || version < 1)
       return Fail("the call paths' version cannot be read: " + Quoted(line));
-    m_inDump = true;
     if (version != kPathsVersion || !Dump().Paths.Empty() || Dump().Paths.Version != 0) {
       Dump().Notes.push_back(version != kPathsVersion ? "call paths of version " + IntToStr(version) + " not read"
                                                       : "a second section of call paths not read");

@@ -157,6 +157,82 @@ TEST_F(Profiling, CountsEveryCallWithTheChosenOptions) {
   EXPECT_EQ(TreeSnapshot(m_projectDir), before);
 }
 
+// A program of known shape: one routine under two callers in a 3:1 ratio, recursion as
+// depth, a path deeper than the run-time keeps, and a second thread.
+TEST_F(Profiling, CallPathsSplitCallersShowRecursionAndThreads) {
+  UseProject(kFixtures + "paths", "Paths.dpr");
+  Prepare({"--sort", "0", "--no-uncalled", "--breakdown", "--overwrite"});
+  const std::string log = PreparedLog();
+  EXPECT_EQ(ProgramOutput(log), "sink 47\n") << log;
+  const TResultsFile file = ReadResultsFile(m_results);
+  ASSERT_TRUE(file.Ok()) << file.Error;
+  ASSERT_EQ(file.Dumps.size(), 1u);
+  const TResultsDump& d = file.Dumps[0];
+  const TCallTree& tree = d.Paths;
+  ASSERT_EQ(tree.Version, 1);
+  ASSERT_EQ(tree.Roots.size(), 2u);
+
+  const auto joined = [](const std::vector<std::string>& names) {
+    std::string path;
+    for (const auto& n : names) path += (path.empty() ? "" : " > ") + n;
+    return path;
+  };
+  std::map<std::string, long long> hits;
+  std::vector<const TPathNode*> deep;
+  for (size_t k = 0; k < tree.Nodes.size(); ++k) {
+    const TPathNode& n = tree.Nodes[k];
+    if (n.Name == "Deep")
+      deep.push_back(&n);
+    else
+      hits[joined(tree.PathOf(static_cast<int>(k)))] = n.Hits;
+  }
+  const std::string main = "(main program)", rec = " > Rec";
+  const std::map<std::string, long long> expected = {
+      {main, 0},
+      {main + " > CallerA", 1},
+      {main + " > CallerA > Shared", 30},
+      {main + " > CallerB", 1},
+      {main + " > CallerB > Shared", 10},
+      {main + rec, 1},
+      {main + rec + rec, 1},
+      {main + rec + rec + rec, 1},
+      {main + rec + rec + rec + rec, 1},
+      {main + rec + rec + rec + rec + rec, 1},
+      {"(thread 2)", 0},
+      {"(thread 2) > TWorker.Execute", 1},
+      {"(thread 2) > TWorker.Execute > Shared", 7},
+  };
+  EXPECT_EQ(hits, expected);
+  // One node per level of Deep down to the deepest path kept, which holds the 44 calls below it.
+  ASSERT_EQ(deep.size(), 256u);
+  for (size_t k = 0; k + 1 < deep.size(); ++k) {
+    EXPECT_EQ(deep[k]->Hits, 1);
+    EXPECT_EQ(deep[k]->Folded, 0);
+  }
+  EXPECT_EQ(deep.back()->Folded, 44);
+  EXPECT_EQ(tree.FoldedCalls, 44);
+
+  // Along every path the inclusive time is the own time and the children's.
+  for (const TPathNode& n : tree.Nodes) {
+    double children = 0;
+    for (int c : n.Children) children += tree.Nodes[static_cast<size_t>(c)].Total;
+    EXPECT_NEAR(n.Total, n.Own + children, 0.0005 * static_cast<double>(n.Children.size() + 2)) << n.Name;
+  }
+  // The pairs are the paths' calls added up by caller and callee.
+  std::map<std::string, std::map<std::string, long>> pairs;
+  for (const TPathNode& n : tree.Nodes)
+    if (n.Parent >= 0 && tree.Nodes[static_cast<size_t>(n.Parent)].Parent >= 0)
+      pairs[tree.Nodes[static_cast<size_t>(n.Parent)].Name][n.Name] += n.Hits;
+  pairs["Deep"]["Deep"] += static_cast<long>(tree.FoldedCalls);
+  EXPECT_EQ(Results()[0].CallCounts(), pairs);
+  // So are the routines' hits.
+  std::map<std::string, long> routineHits;
+  for (const TPathNode& n : tree.Nodes)
+    if (n.Parent >= 0) routineHits[n.Name] += static_cast<long>(n.Hits);
+  routineHits["Deep"] += static_cast<long>(tree.FoldedCalls);
+  EXPECT_EQ(Hits(Results()[0]), routineHits);
+}
+
 TEST_F(Profiling, AppendsOrOverwritesTheResultsFile) {
   UseProject(kFixtures + "counts", "Counts.dpr");
   Prepare({"--append"});

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "platform/strings.h"
 #include "results/layouts_fixture.h"
@@ -204,6 +205,75 @@ TEST_F(ResultsReader, NamesTheLineOfABrokenFileAndKeepsTheDumpsBeforeIt) {
   ASSERT_EQ(stopped.Dumps.size(), good.Dumps.size());
   EXPECT_EQ(stopped.Dumps[1].Routines.size(), 1u);
   EXPECT_EQ(stopped.Dumps[2].Routines.size(), good.Dumps[2].Routines.size());
+}
+
+TEST_F(ResultsReader, ReadsTheCallPathsAndSkipsALayoutItDoesNotKnow) {
+  const std::string text = Text();
+  const TResultsFile good = ReadResultsText(text);
+  ASSERT_TRUE(good.Ok()) << good.Error;
+  size_t last = 0;
+  for (size_t k = 0; k < good.Dumps.size(); ++k) {
+    const TResultsDump& d = good.Dumps[k];
+    // The paths come with the breakdown.
+    ASSERT_EQ(d.Paths.Empty(), !d.HasBreakdown) << k;
+    if (d.Paths.Empty()) continue;
+    last = k;
+    ASSERT_EQ(d.Paths.Roots.size(), 1u);
+    EXPECT_EQ(d.Paths.Nodes[static_cast<size_t>(d.Paths.Roots[0])].Name, "(main program)");
+    std::map<std::string, long long> leafPaths;
+    for (size_t n = 0; n < d.Paths.Nodes.size(); ++n)
+      if (d.Paths.Nodes[n].Name == "Leaf") {
+        std::string path;
+        for (const auto& name : d.Paths.PathOf(static_cast<int>(n))) path += name + ">";
+        leafPaths[path] = d.Paths.Nodes[n].Hits;
+      }
+    EXPECT_EQ(leafPaths, (std::map<std::string, long long>{{"(main program)>Outer>Inner>Leaf>", 3},
+                                                          {"(main program)>TShape.Area>Leaf>", 5},
+                                                          {"(main program)>TAVeryLongClassNameThatWidensTheColumn.Method>Leaf>", 1}}))
+        << k;
+  }
+  const int title = LineWhere(text, good.Dumps[last].FirstLine,
+                              [](const std::string& l) { return StartsWith(l, "Call paths (version"); });
+  ASSERT_GT(title, 0);
+  const int firstNode = title + 3, secondNode = title + 4;
+  const std::string firstNodeLine = SplitLines(text)[static_cast<size_t>(firstNode - 1)];
+  struct Case {
+    const char* what;
+    std::string text;
+    int errorLine;  ///< 0: read without an error
+    std::string inMessage;
+  };
+  const std::vector<Case> cases = {
+      {"a newer layout of the paths", EditLine(text, title, [](const std::string&) { return "Call paths (version 2)"; }),
+       0, ""},
+      {"a version that is no number", EditLine(text, title, [](const std::string&) { return "Call paths (version x)"; }),
+       title, "version"},
+      {"a parent not listed before", EditLine(text, secondNode, [](const std::string& l) {
+         return Copy(l, 1, 10) + "       999" + CopyFrom(l, 21); }),
+       secondNode, "before it is listed"},
+      {"a node listed twice", EditLine(text, secondNode, [&](const std::string&) { return firstNodeLine; }), secondNode,
+       "listed twice"},
+      {"a node without its figures", EditLine(text, secondNode, [](const std::string& l) { return Copy(l, 1, 30); }),
+       secondNode, "expected a call path's node"},
+      {"the folded calls cut off", EditLine(text, title + 1, [](const std::string&) { return "Nodes: 3"; }), title + 1,
+       "folded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TResultsFile f = ReadResultsText(c.text);
+    EXPECT_EQ(f.ErrorLine, c.errorLine) << f.Error;
+    EXPECT_NE(f.Error.find(c.inMessage), std::string::npos) << f.Error;
+    if (c.errorLine == 0) {
+      // A layout it does not know is left out and named; the table and the pairs stay.
+      ASSERT_EQ(f.Dumps.size(), good.Dumps.size());
+      EXPECT_TRUE(f.Dumps[last].Paths.Empty());
+      EXPECT_EQ(f.Dumps[last].Breakdown.size(), good.Dumps[last].Breakdown.size());
+      EXPECT_NE(std::find(f.Dumps[last].Notes.begin(), f.Dumps[last].Notes.end(), "call paths of version 2 not read"),
+                f.Dumps[last].Notes.end());
+    } else {
+      EXPECT_EQ(f.Dumps.size(), last);
+    }
+  }
 }
 
 TEST(ResultsReaderFiles, AMissingFileOrADirectoryIsAnError) {
