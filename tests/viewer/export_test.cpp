@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -96,7 +97,66 @@ TEST_F(ExportTest, CallgrindAnnotateReadsTheSameTotals) {
       for (const auto& c : caller.Callees) expected += c.Total * 1000;
       EXPECT_NEAR(static_cast<double>(withCallees.at("???:" + caller.Caller)), expected, 10.0) << caller.Caller;
     }
+    // The main program calls the outermost routines: its inclusive cost is the whole run's.
+    ASSERT_FALSE(d.Paths.Empty());
+    const TPathNode& main = d.Paths.Nodes[static_cast<size_t>(d.Paths.Roots[0])];
+    EXPECT_EQ(main.Name, "(main program)");
+    ASSERT_TRUE(withCallees.count("???:(main program)")) << inclusive.output;
+    EXPECT_NEAR(static_cast<double>(withCallees.at("???:(main program)")), main.Total * 1000,
+                10.0 * static_cast<double>(main.Children.size()));
+    EXPECT_NEAR(main.Total, d.TotalTime, 0.002 * static_cast<double>(d.Routines.size()));
   }
+}
+
+/// Every call path with own time, as "a;b;c" from the root down, and that own time.
+std::map<std::string, double> OwnByPath(const TCallTree& tree) {
+  std::map<std::string, double> own;
+  for (size_t k = 0; k < tree.Nodes.size(); ++k) {
+    if (tree.Nodes[k].Own <= 0) continue;
+    std::string path;
+    for (const auto& name : tree.PathOf(static_cast<int>(k))) path += (path.empty() ? "" : ";") + name;
+    own[path] += tree.Nodes[k].Own;
+  }
+  return own;
+}
+
+TEST_F(ExportTest, SpeedscopeAndFoldedStacksAreTheCallPaths) {
+  const TResultsFile results = ReadResultsFile(s_results);
+  ASSERT_TRUE(results.Ok());
+  const TResultsDump& d = results.Dumps[0];
+  const std::map<std::string, double> expected = OwnByPath(d.Paths);
+  // Recursion as depth: a path per level of Recurse.
+  EXPECT_EQ(std::count_if(d.Paths.Nodes.begin(), d.Paths.Nodes.end(), [](const TPathNode& n) { return n.Name == "Recurse"; }), 5);
+
+  const TRunResult speedscope = View({"--export", "speedscope", "--run", "1", s_results, "-"}, s_program->Dir());
+  ASSERT_EQ(speedscope.exitCode, 0) << speedscope.output;
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(speedscope.output)).object();
+  const QJsonArray frames = root["shared"].toObject()["frames"].toArray();
+  const QJsonObject profile = root["profiles"].toArray()[0].toObject();
+  const QJsonArray samples = profile["samples"].toArray(), weights = profile["weights"].toArray();
+  std::map<std::string, double> sampled;
+  for (int k = 0; k < samples.size(); ++k) {
+    std::string path;
+    for (const auto& frame : samples[k].toArray())
+      path += (path.empty() ? "" : ";") + frames[frame.toInt()].toObject()["name"].toString().toStdString();
+    sampled[path] += weights[k].toDouble();
+  }
+  ASSERT_EQ(sampled.size(), expected.size());
+  for (const auto& [path, own] : expected) EXPECT_NEAR(sampled[path], own, 0.0006) << path;
+
+  const TRunResult folded = View({"--export", "folded", "--run", "1", s_results, "-"}, s_program->Dir());
+  ASSERT_EQ(folded.exitCode, 0) << folded.output;
+  std::map<std::string, long long> lines;
+  for (const std::string& line : SplitLines(folded.output)) {
+    if (line.empty()) continue;
+    const size_t blank = line.rfind(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    lines[line.substr(0, blank)] += std::stoll(line.substr(blank + 1));
+  }
+  std::map<std::string, long long> expectedNs;
+  for (const auto& [path, own] : expected)
+    if (std::llround(own * 1000) > 0) expectedNs[path] = std::llround(own * 1000);
+  EXPECT_EQ(lines, expectedNs);
 }
 
 TEST_F(ExportTest, SpeedscopeHoldsEveryRunWithTheOwnTimes) {
