@@ -255,17 +255,23 @@ TFlamePage::TFlamePage(QWidget* parent) : QWidget(parent) {
 }
 
 void TFlamePage::UpdatePathBar() {
+  // The button clicked may be among them: it goes once its click has been handled.
   while (QLayoutItem* item = m_pathLayout->takeAt(0)) {
-    delete item->widget();
+    if (QWidget* w = item->widget()) {
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
     delete item;
   }
   const auto button = [this](const QString& text, int node, bool current) {
     auto* b = new QToolButton(m_barPath);
     b->setText(text);
     b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setEnabled(!current);
     connect(b, &QToolButton::clicked, m_vwFlame, [this, node] { m_vwFlame->ZoomTo(node); });
     m_pathLayout->addWidget(b);
+    b->show();
   };
   const int zoomed = m_vwFlame->Zoomed();
   button("All", -1, zoomed < 0);
@@ -273,6 +279,7 @@ void TFlamePage::UpdatePathBar() {
   for (int n = zoomed; n >= 0; n = m_vwFlame->ParentOf(n)) path.push_back(n);
   for (auto it = path.rbegin(); it != path.rend(); ++it) button(m_vwFlame->LabelOf(*it), *it, *it == zoomed);
   m_pathLayout->addStretch(1);
+  m_pathLayout->activate();
 }
 
 }  // namespace qv

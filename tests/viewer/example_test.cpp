@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeView>
@@ -18,6 +19,7 @@
 #include "platform/qt_text.h"
 #include "platform/strings.h"
 #include "results/results_file.h"
+#include "viewer/flame_view.h"
 #include "viewer/results_viewer.h"
 
 namespace qv::test {
@@ -104,6 +106,33 @@ TEST_F(ExampleTest, OpensInTheViewerAndInCallgrindAnnotateWithTheSameTotals) {
   // The picture the README shows.
   QDir().mkpath(QUORVEX_SCREENSHOT_DIR);
   EXPECT_TRUE(viewer.grab().save(QString(QUORVEX_SCREENSHOT_DIR) + "/viewer_example.png"));
+
+  // The Flame view (Ctrl+4): the call paths from the main program, the hot routine's nodes
+  // highlighted wherever it was called from.
+  viewer.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+  QTest::keyClick(&viewer, Qt::Key_4, Qt::ControlModifier);
+  ASSERT_EQ(viewer.m_tabViews->currentWidget(), viewer.m_pgFlame);
+  viewer.SelectRoutine("EstimateCircleArea");
+  TFlameView* flame = viewer.m_pgFlame->m_vwFlame;
+  flame->repaint();
+  size_t paths = 0;
+  for (const auto& n : newest.Paths.Nodes) paths += n.Name == "EstimateCircleArea" ? 1 : 0;
+  ASSERT_GT(paths, 0u);
+  EXPECT_GE(flame->DrawnNodes(), 4);  // NextRandom's 98% leaves little else a pixel wide
+  EXPECT_GE(flame->HighlightedNodes(), 1);
+  EXPECT_LE(static_cast<size_t>(flame->HighlightedNodes()), paths);
+  // Zoomed into the sort: QuickSort's recursion as depth, Power highlighted on every path.
+  int sort = -1;
+  for (size_t k = 0; k < newest.Paths.Nodes.size(); ++k)
+    if (newest.Paths.Nodes[k].Name == "TShapeList.SortByArea") sort = static_cast<int>(k);
+  ASSERT_GE(sort, 0);
+  flame->ZoomTo(sort);
+  viewer.SelectRoutine("Power");
+  flame->repaint();
+  EXPECT_GT(flame->DrawnNodes(), 10);
+  EXPECT_GE(flame->HighlightedNodes(), 3);
+  EXPECT_TRUE(viewer.grab().save(QString(QUORVEX_SCREENSHOT_DIR) + "/flame_example.png"));
 }
 
 }  // namespace
