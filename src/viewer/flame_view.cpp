@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
@@ -128,7 +129,7 @@ int TFlameView::ParentOf(int node) const {
 
 QColor TFlameView::ColourOf(int node) const { return m_colours[static_cast<size_t>(node)]; }
 
-std::vector<TFlameView::TBox> TFlameView::Layout() const {
+std::vector<TFlameView::TBox> TFlameView::Layout(int lastRow) const {
   std::vector<TBox> boxes;
   if (!m_tree) return boxes;
   const double total = TotalOf(m_iZoomed);
@@ -136,14 +137,14 @@ std::vector<TFlameView::TBox> TFlameView::Layout() const {
   const double scale = width() / total;
   std::vector<TBox> pending;
   const auto place = [&](const std::vector<int>& nodes, double x, int depth) {
-    // Pushed right to left, so that the widest is taken first.
-    std::vector<TBox> row;
+    // Reversed once pushed, so that the widest is taken first.
+    const size_t first = pending.size();
     for (int n : nodes) {
       const double w = m_tree->Nodes[static_cast<size_t>(n)].Total * scale;
-      if (w >= kNarrowest) row.push_back({n, x, w, depth});
+      if (w >= kNarrowest) pending.push_back({n, x, w, depth});
       x += w;
     }
-    pending.insert(pending.end(), row.rbegin(), row.rend());
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
   };
   if (m_iZoomed >= 0)
     place({m_iZoomed}, 0, 0);
@@ -153,12 +154,12 @@ std::vector<TFlameView::TBox> TFlameView::Layout() const {
     const TBox b = pending.back();
     pending.pop_back();
     boxes.push_back(b);
-    place(m_children[static_cast<size_t>(b.Node)], b.X, b.Depth + 1);
+    if (b.Depth < lastRow) place(m_children[static_cast<size_t>(b.Node)], b.X, b.Depth + 1);
   }
   return boxes;
 }
 
-void TFlameView::paintEvent(QPaintEvent*) {
+void TFlameView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   m_iDrawn = 0;
   m_iHighlighted = 0;
@@ -167,21 +168,19 @@ void TFlameView::paintEvent(QPaintEvent*) {
     return;
   }
   const int row = RowHeight(this);
+  // Only the rows in sight: in a scrolled view most of a deep tree is not.
+  const int firstRow = event->rect().top() / row, lastRow = event->rect().bottom() / row;
   const QFontMetrics metrics = fontMetrics();
   const QColor highlight = palette().color(QPalette::Highlight);
   const QColor grey(225, 225, 225);
-  const QPen edge(QColor(255, 255, 255));
-  for (const TBox& b : Layout()) {
+  for (const TBox& b : Layout(lastRow)) {
+    if (b.Depth < firstRow) continue;
     const TPathNode& node = m_tree->Nodes[static_cast<size_t>(b.Node)];
     const QRectF box(b.X, b.Depth * row, b.Width, row - 1);
     const bool selected = !m_strSelected.empty() && node.Name == m_strSelected;
     const bool dimmed = m_matches && node.Parent >= 0 && !m_matches(node.Name);
-    QColor fill = selected ? highlight : dimmed ? grey : ColourOf(b.Node);
-    p.fillRect(box, fill);
-    if (b.Width >= 3) {
-      p.setPen(edge);
-      p.drawLine(box.topRight(), box.bottomRight());
-    }
+    // A box wide enough leaves a pixel's gap to the next one.
+    p.fillRect(b.Width >= 3 ? box.adjusted(0, 0, -1, 0) : box, selected ? highlight : dimmed ? grey : ColourOf(b.Node));
     if (b.Width >= kLabelWidth) {
       p.setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(dimmed ? 140 : 0, dimmed ? 140 : 0, dimmed ? 140 : 0));
       const QRectF text = box.adjusted(3, 0, -3, 0);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class TFlameView : public QWidget {
   /// The node drawn at a point of the widget; -1 for none.
   int NodeAt(const QPoint& at) const;
   QString ToolTipOf(int node) const;
-  /// What the last paint drew: the nodes, and of those the selected routine's.
+  /// What the last paint drew (the rows in sight): the nodes, and of those the selected routine's.
   int DrawnNodes() const { return m_iDrawn; }
   int HighlightedNodes() const { return m_iHighlighted; }
   /// The display name of a node, as drawn and in the path bar.
@@ -58,8 +59,8 @@ class TFlameView : public QWidget {
     double X, Width;
     int Depth;
   };
-  /// The boxes wide enough to see at the current zoom and width, top down.
-  std::vector<TBox> Layout() const;
+  /// The boxes wide enough to see at the current zoom and width, top down, to row lastRow.
+  std::vector<TBox> Layout(int lastRow = std::numeric_limits<int>::max()) const;
   double TotalOf(int node) const;
   int DepthBelow(int node) const;
   QColor ColourOf(int node) const;
