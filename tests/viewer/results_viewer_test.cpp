@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -18,6 +19,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <cmath>
+#include <set>
 
 #include "platform/qt_text.h"
 #include "platform/strings.h"
@@ -294,6 +296,82 @@ TEST_F(ViewerTest, ComparesTwoAppendedRunsByTheSizeOfTheChange) {
   EXPECT_NEAR(std::stod(FromQString(model->item(0, 3)->text())), leafChange, 0.0015);
   viewer->m_cboCompare->setCurrentIndex(0);
   EXPECT_EQ(model->rowCount(), 0);
+}
+
+// The filter narrows every view: the table's rows, the calls tree to the paths that lead to
+// a match, the comparison; a plain word anywhere in the name, wildcards over the whole name
+// or the unit.
+TEST_F(ViewerTest, FilterNarrowsEveryViewByRoutineOrUnit) {
+  const auto viewer = Show(TwoRuns(), WriteMap());
+  const auto shownRows = [](QTreeView* view, const QStandardItemModel* model) {
+    std::set<std::string> names;
+    for (int row = 0; row < model->rowCount(); ++row)
+      if (!view->isRowHidden(row, {})) names.insert(FromQString(model->item(row, 0)->text()));
+    return names;
+  };
+  const std::string longName = "TAVeryLongClassNameThatWidensTheColumn.Method";
+  struct Case {
+    const char* filter;
+    std::set<std::string> routines;
+  };
+  const std::vector<Case> cases = {
+      {"inner", {"Outer.Inner"}},
+      {"T*", {"TShape.Area", longName}},
+      {"?eaf", {"Leaf"}},
+      {"?ea", {}},  // a pattern covers the whole name
+      {"Layouts", {"Leaf", "Outer.Inner", "Outer", "Recurse", "TShape.Area", longName}},  // the unit
+      {"", {"Leaf", "Outer.Inner", "Outer", "Recurse", "TShape.Area", longName}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    viewer->m_edtFilter->setText(c.filter);
+    EXPECT_EQ(shownRows(viewer->m_tvRoutines, viewer->m_mdlRoutines), c.routines);
+    // The comparison also lists Never, which ran only in the first run.
+    std::set<std::string> compared = c.routines;
+    if (c.filter == std::string("Layouts") || !*c.filter) compared.insert("Never");
+    EXPECT_EQ(shownRows(viewer->m_tvComparison, viewer->m_mdlComparison), compared);
+  }
+  // In the calls tree only the paths to Leaf stay, each with its callers above it.
+  viewer->m_edtFilter->setText("Leaf");
+  QTreeWidget* tree = viewer->m_tvCalls;
+  tree->setCurrentItem(tree->topLevelItem(0));
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Asterisk);  // expands all below
+  std::set<std::string> paths;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->childCount() == 0) {
+      std::string path;
+      for (QTreeWidgetItem* p = *it; p; p = p->parent()) path = FromQString(p->text(0)) + (path.empty() ? "" : ">") + path;
+      paths.insert(path);
+    }
+  EXPECT_EQ(paths, (std::set<std::string>{"(main program)>Outer>Outer.Inner>Leaf", "(main program)>TShape.Area>Leaf",
+                                          "(main program)>" + longName + ">Leaf"}));
+  viewer->m_edtFilter->clear();
+  EXPECT_GT(tree->topLevelItem(0)->childCount(), 2);
+}
+
+// A routine the map no longer has was left out by the project's rules: the comparison and the
+// history say so instead of showing no time.
+TEST_F(ViewerTest, ARoutineTheRulesLeftOutIsNotProfiled) {
+  TRoutineMap map;
+  ASSERT_TRUE(map.Load(WriteMap()));
+  std::erase_if(map.Routines, [](const TRoutineLocation& r) { return r.Name == "Never"; });
+  WriteFile(m_dir / "map.txt", map.Text());
+  const auto viewer = Show(TwoRuns(), m_dir / "map.txt");
+  const QStandardItemModel* model = viewer->m_mdlComparison;
+  int never = -1, leaf = -1;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->item(row, 0)->text() == "Never") never = row;
+    if (model->item(row, 0)->text() == "Leaf") leaf = row;
+  }
+  ASSERT_GE(never, 0);
+  ASSERT_GE(leaf, 0);
+  EXPECT_EQ(model->item(never, 1)->text(), "0.000");  // it was listed, uncalled, before
+  EXPECT_EQ(model->item(never, 2)->text(), "not profiled");
+  EXPECT_NE(model->item(leaf, 2)->text(), "not profiled");
+  viewer->m_tvComparison->setCurrentIndex(model->index(never, 0));
+  ASSERT_EQ(viewer->SelectedRoutine(), "Never");
+  EXPECT_EQ(viewer->m_tvHistory->topLevelItem(1)->text(2), "not profiled");
 }
 
 TEST_F(ViewerTest, ShowsTheSelectedRoutinesLineInTheOriginalSource) {
