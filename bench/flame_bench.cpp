@@ -27,13 +27,7 @@ int AddNode(TCallTree& t, const std::string& name, int parent, double own) {
   n.Parent = parent;
   n.Hits = 1;
   n.Own = own;
-  const int index = static_cast<int>(t.Nodes.size());
-  if (parent < 0)
-    t.Roots.push_back(index);
-  else
-    t.Nodes[static_cast<size_t>(parent)].Children.push_back(index);
-  t.Nodes.push_back(n);
-  return index;
+  return t.Add(n);
 }
 
 /// Every node's inclusive time from the own times: children come after their parents.

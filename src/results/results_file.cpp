@@ -15,6 +15,16 @@ const std::vector<std::string> kSortOrderNames = {
     "Function Time Only (Minus Called Functions)", "Function + Child Time", "Function Hit Count",
     "Function Name", "Average Time Per Function Call"};
 
+int TCallTree::Add(TPathNode node) {
+  const int index = static_cast<int>(Nodes.size());
+  if (node.Parent < 0)
+    Roots.push_back(index);
+  else
+    Nodes[static_cast<size_t>(node.Parent)].Children.push_back(index);
+  Nodes.push_back(std::move(node));
+  return index;
+}
+
 std::vector<std::string> TCallTree::PathOf(int node) const {
   std::vector<std::string> path;
   for (int n = node; n >= 0; n = Nodes[static_cast<size_t>(n)].Parent) path.push_back(Nodes[static_cast<size_t>(n)].Name);
@@ -282,14 +292,8 @@ class TResultsReader {
       at = line.find(' ', at);
     }
     n.Name = Trim(line.substr(at));
-    const int index = static_cast<int>(tree.Nodes.size());
     n.Parent = parent == 0 ? -1 : p->second;
-    if (n.Parent < 0)
-      tree.Roots.push_back(index);
-    else
-      tree.Nodes[static_cast<size_t>(n.Parent)].Children.push_back(index);
-    tree.Nodes.push_back(std::move(n));
-    m_pathIndex.emplace(id, index);
+    m_pathIndex.emplace(id, tree.Add(std::move(n)));
     return true;
   }
 

@@ -52,6 +52,8 @@ struct TCallTree {
   std::vector<int> Roots;        ///< the threads' roots, the main program's first
 
   bool Empty() const { return Nodes.empty(); }
+  /// Adds node below its Parent (a root when -1, which must be listed already); returns its index.
+  int Add(TPathNode node);
   /// The names from the root down to node, the root included.
   std::vector<std::string> PathOf(int node) const;
 };

@@ -25,13 +25,7 @@ TCallTree SmallTree() {
     n.Hits = parent < 0 ? 0 : 1;
     n.Own = own;
     n.Total = total;
-    const int index = static_cast<int>(t.Nodes.size());
-    if (parent < 0)
-      t.Roots.push_back(index);
-    else
-      t.Nodes[static_cast<size_t>(parent)].Children.push_back(index);
-    t.Nodes.push_back(n);
-    return index;
+    return t.Add(n);
   };
   const int root = add("(main program)", -1, 0, 100);
   const int main = add("Main", root, 9.99, 100);
