@@ -58,49 +58,7 @@ std::string ViewUsage() {
 TViewCommand ParseViewCommand(const std::vector<std::string>& args) {
   TViewCommand c;
   std::vector<std::string> files;
-<<<<<<< HEAD
   if (!ParseOptions(ViewOptionTable(), args, c, files, c.error)) return c;
-=======
-  for (size_t k = 0; k < args.size(); ++k) {
-    const std::string& a = args[k];
-    const auto value = [&](std::string& into) {
-      if (k + 1 >= args.size()) {
-        c.error = a + " needs a value";
-        return false;
-      }
-      into = args[++k];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      c.help = true;
-    } else if (a == "--version") {
-      c.version = true;
-    } else if (a == "--export") {
-      c.exportMode = true;
-      std::string word;
-      if (!value(word)) return c;
-      if (!ParseExportFormat(word, c.format)) {
-        c.error = "unknown export format \"" + word + "\" (callgrind, speedscope, csv or folded)";
-        return c;
-      }
-    } else if (a == "--map") {
-      if (!value(c.map)) return c;
-    } else if (a == "--run") {
-      std::string n;
-      if (!value(n)) return c;
-      c.run = static_cast<int>(StrToIntLeading(n));
-      if (c.run < 1 || IntToStr(c.run) != Trim(n)) {
-        c.error = "--run needs a run number from 1: \"" + n + "\"";
-        return c;
-      }
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      c.error = "unknown option " + a;
-      return c;
-    } else {
-      files.push_back(a);
-    }
-  }
->>>>>>> d914e4a (The Calls view follows the call paths from the main program and ends when all is expanded)
   const size_t most = c.exportMode ? 2 : 1;
   if (files.size() > most) {
     c.error = "too many file names";

@@ -208,6 +208,7 @@ TEST_F(DebianPackage, HoldsTheInstalledLayout) {
       "/usr/share/doc/quorvex/README.md",
       "/usr/share/doc/quorvex/changelog.Debian.gz",
       "/usr/share/doc/quorvex/copyright",
+      "/usr/share/doc/quorvex/docs/flame-view.png",
       "/usr/share/doc/quorvex/docs/install.md",
       "/usr/share/doc/quorvex/docs/results-file.md",
       "/usr/share/doc/quorvex/docs/viewer.png",
