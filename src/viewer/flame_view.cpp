@@ -75,20 +75,34 @@ void TFlameView::SetTree(const TCallTree* tree, std::function<QString(const std:
     m_roots = m_tree->Roots;
     std::stable_sort(m_roots.begin(), m_roots.end(), wider);
   }
+  MarkNodes();
   UpdateHeight();
   update();
   if (OnZoomed) OnZoomed();
 }
 
 void TFlameView::SetSelected(const std::string& name) {
-  if (name == m_strSelected) return;
   m_strSelected = name;
+  MarkNodes();
   update();
 }
 
 void TFlameView::SetFilter(std::function<bool(const std::string&)> matches) {
   m_matches = std::move(matches);
+  MarkNodes();
   update();
+}
+
+void TFlameView::MarkNodes() {
+  const size_t count = m_tree ? m_tree->Nodes.size() : 0;
+  m_selectedNodes.assign(count, 0);
+  m_dimmedNodes.clear();
+  if (m_matches) m_dimmedNodes.assign(count, 0);
+  for (size_t k = 0; k < count; ++k) {
+    const TPathNode& n = m_tree->Nodes[k];
+    m_selectedNodes[k] = !m_strSelected.empty() && n.Name == m_strSelected;
+    if (m_matches) m_dimmedNodes[k] = n.Parent >= 0 && !m_matches(n.Name);
+  }
 }
 
 void TFlameView::ZoomTo(int node) {
@@ -175,14 +189,13 @@ void TFlameView::paintEvent(QPaintEvent* event) {
   const QColor grey(225, 225, 225);
   for (const TBox& b : Layout(lastRow)) {
     if (b.Depth < firstRow) continue;
-    const TPathNode& node = m_tree->Nodes[static_cast<size_t>(b.Node)];
     const QRectF box(b.X, b.Depth * row, b.Width, row - 1);
-    const bool selected = !m_strSelected.empty() && node.Name == m_strSelected;
-    const bool dimmed = m_matches && node.Parent >= 0 && !m_matches(node.Name);
+    const bool selected = m_selectedNodes[static_cast<size_t>(b.Node)] != 0;
+    const bool dimmed = !m_dimmedNodes.empty() && m_dimmedNodes[static_cast<size_t>(b.Node)] != 0;
     // A box wide enough leaves a pixel's gap to the next one.
     p.fillRect(b.Width >= 3 ? box.adjusted(0, 0, -1, 0) : box, selected ? highlight : dimmed ? grey : ColourOf(b.Node));
     if (b.Width >= kLabelWidth) {
-      p.setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(dimmed ? 140 : 0, dimmed ? 140 : 0, dimmed ? 140 : 0));
+      p.setPen(selected ? palette().color(QPalette::HighlightedText) : dimmed ? QColor(140, 140, 140) : QColor(0, 0, 0));
       const QRectF text = box.adjusted(3, 0, -3, 0);
       p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                  metrics.elidedText(m_labels[static_cast<size_t>(b.Node)], Qt::ElideRight, static_cast<int>(text.width())));

@@ -65,6 +65,8 @@ class TFlameView : public QWidget {
   int DepthBelow(int node) const;
   QColor ColourOf(int node) const;
   void UpdateHeight();
+  /// Notes which nodes are the selected routine's and which the filter leaves out.
+  void MarkNodes();
 
   const TCallTree* m_tree = nullptr;
   std::function<QString(const std::string&)> m_displayName, m_unitOf;
@@ -74,6 +76,7 @@ class TFlameView : public QWidget {
   std::vector<QColor> m_colours;
   std::vector<int> m_depthBelow;  ///< levels under each node
   std::vector<int> m_roots;       ///< widest first
+  std::vector<char> m_selectedNodes, m_dimmedNodes;  ///< by node; no dimmed ones without a filter
   std::string m_strSelected;
   int m_iZoomed = -1;
   int m_iDrawn = 0, m_iHighlighted = 0;
