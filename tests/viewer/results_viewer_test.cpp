@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -217,6 +218,21 @@ TEST_F(ViewerTest, TreeFollowsCallersToCalleesAndListsTheCallers) {
   int items = 0;
   for (QTreeWidgetItemIterator it(tree); *it; ++it) ++items;
   EXPECT_LT(items, 40);
+  // Every figure fits its column, the rows opened last too.
+  QApplication::processEvents();
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    for (int c = 1; c < 4; ++c)
+      EXPECT_GE(tree->columnWidth(c), tree->fontMetrics().horizontalAdvance((*it)->text(c))) << c;
+  // A click on a column's title sorts by its figures, not their text.
+  for (int c = 1; c < 4; ++c) {
+    QTest::mouseClick(tree->header()->viewport(), Qt::LeftButton, {},
+                      {tree->header()->sectionViewportPosition(c) + 5, tree->header()->height() / 2});
+    std::vector<double> figures;
+    for (int k = 0; k < main->childCount(); ++k) figures.push_back(main->child(k)->text(c).toDouble());
+    EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end()) || std::is_sorted(figures.rbegin(), figures.rend()))
+        << "column " << c;
+    EXPECT_EQ(tree->header()->sortIndicatorSection(), c);
+  }
 
   // The callers of the selected routine, with the calls each made.
   tree->setCurrentItem(callees["Outer.Inner"]->child(0));
