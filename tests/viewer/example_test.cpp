@@ -133,6 +133,12 @@ TEST_F(ExampleTest, OpensInTheViewerAndInCallgrindAnnotateWithTheSameTotals) {
   EXPECT_GT(flame->DrawnNodes(), 10);
   EXPECT_GE(flame->HighlightedNodes(), 3);
   EXPECT_TRUE(viewer.grab().save(QString(QUORVEX_SCREENSHOT_DIR) + "/flame_example.png"));
+  // A click in the graph selects the routine in every view.
+  QTest::mouseClick(flame, Qt::LeftButton, {}, {flame->width() / 2, flame->fontMetrics().height() / 2 + 2});
+  EXPECT_EQ(viewer.SelectedRoutine(), "TShapeList.SortByArea");
+  const QModelIndex current = viewer.m_tvRoutines->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(current.siblingAtColumn(0).data(Qt::UserRole + 2).toString(), "TShapeList.SortByArea");
 }
 
 }  // namespace
