@@ -286,10 +286,11 @@ class TResultsReader {
     if (parent != 0 && p == m_pathIndex.end())
       return Fail("call path node " + IntToStr(id) + " names parent " + IntToStr(parent) + " before it is listed");
     // The name is the rest of the line after the sixth number.
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     size_t at = 0;
     for (int k = 0; k < 6; ++k) {
-      at = line.find_first_not_of(' ', at);
-      at = line.find(' ', at);
+      while (at < line.size() && blank(line[at])) ++at;
+      while (at < line.size() && !blank(line[at])) ++at;
     }
     n.Name = Trim(line.substr(at));
     n.Parent = parent == 0 ? -1 : p->second;

@@ -255,6 +255,12 @@ TEST_F(ResultsReader, ReadsTheCallPathsAndSkipsALayoutItDoesNotKnow) {
        "listed twice"},
       {"a node without its figures", EditLine(text, secondNode, [](const std::string& l) { return Copy(l, 1, 30); }),
        secondNode, "expected a call path's node"},
+      {"a node's fields apart by tabs", EditLine(text, secondNode, [](const std::string& l) {
+         std::string tabs = l;
+         for (char& c : tabs)
+           if (c == ' ') c = '\t';
+         return tabs; }),
+       0, ""},
       {"the folded calls cut off", EditLine(text, title + 1, [](const std::string&) { return "Nodes: 3"; }), title + 1,
        "folded"},
   };
@@ -263,7 +269,10 @@ TEST_F(ResultsReader, ReadsTheCallPathsAndSkipsALayoutItDoesNotKnow) {
     const TResultsFile f = ReadResultsText(c.text);
     EXPECT_EQ(f.ErrorLine, c.errorLine) << f.Error;
     EXPECT_NE(f.Error.find(c.inMessage), std::string::npos) << f.Error;
-    if (c.errorLine == 0) {
+    if (c.errorLine == 0 && std::string(c.what) == "a node's fields apart by tabs") {
+      ASSERT_EQ(f.Dumps.size(), good.Dumps.size());
+      EXPECT_EQ(f.Dumps[last].Paths.Nodes[1].Name, good.Dumps[last].Paths.Nodes[1].Name);
+    } else if (c.errorLine == 0) {
       // A layout it does not know is left out and named; the table and the pairs stay.
       ASSERT_EQ(f.Dumps.size(), good.Dumps.size());
       EXPECT_TRUE(f.Dumps[last].Paths.Empty());
