@@ -16,13 +16,13 @@
 namespace qv {
 namespace {
 
-/// The sample block of the layout's description, without its elisions.
-std::string DocumentedSample() {
+/// The first sample block under a heading of the layout's description, without its elisions.
+std::string DocumentedBlock(const std::string& heading) {
   const StringList doc = SplitLines(test::ReadFile(std::string(QUORVEX_TEST_DATA_DIR) + "/../../docs/results-file.md"));
   std::string sample;
   bool inBlock = false, seenHeading = false;
   for (const auto& line : doc) {
-    if (line == "## One block") seenHeading = true;
+    if (line == heading) seenHeading = true;
     if (!seenHeading) continue;
     if (StartsWith(line, "```")) {
       if (inBlock) break;
@@ -34,11 +34,16 @@ std::string DocumentedSample() {
   return sample;
 }
 
+/// A whole documented dump: the block, then its call paths and the line that ends them.
+std::string DocumentedSample() { return DocumentedBlock("## One block") + DocumentedBlock("## Call paths") + "\r\n"; }
+
 const std::vector<std::string> kFragments = {
     "Quorvex profile results", "Breakdown of called routines", "Routine", "Hits", "Own (us)", "Share (%)",
     "----------", "Sort order: Function Hit Count", "Total time: 1 us in 2 calls of 3 routines", "Total time:",
     "    ", " ", "\r\n", "\n", "\r", "\t", "0", "-1", "1.5", "1e308", "-1e308", "nan", "inf", "99999999999999999999",
     "0x10", ".", "..", "TFoo.Bar", "Inner", "\xEF\xBB\xBF", "\xFF", std::string(1, '\0'), "Calls", "Program:",
+    "Call paths (version 1)", "Call paths (version 2)", "Nodes: 3 in 1 threads; 0 calls folded", "Node",
+    "         1         0           0           0             0.000             1.000  (main program)",
 };
 
 TEST(ResultsRobustness, TheDocumentedSampleReads) {
@@ -47,6 +52,10 @@ TEST(ResultsRobustness, TheDocumentedSampleReads) {
   ASSERT_EQ(f.Dumps.size(), 1u);
   EXPECT_TRUE(f.Dumps[0].HasBreakdown);
   EXPECT_FALSE(f.Dumps[0].Routines.empty());
+  ASSERT_EQ(f.Dumps[0].Paths.Roots.size(), 1u);
+  EXPECT_EQ(f.Dumps[0].Paths.Nodes.size(), 6u);
+  EXPECT_EQ(f.Dumps[0].Paths.PathOf(5), (std::vector<std::string>{"(main program)", "TReportForm.ShowShapes",
+                                                                    "EstimateCircleArea", "Power"}));
 }
 
 TEST(ResultsRobustness, MutatedFilesNeverCrashTheReaderOrTheExports) {
@@ -73,7 +82,10 @@ TEST(ResultsRobustness, MutatedFilesNeverCrashTheReaderOrTheExports) {
       EXPECT_LE(f.ErrorLine, static_cast<int>(SplitLines(text).size())) << "seed " << seed;
       EXPECT_TRUE(StartsWith(f.Error, "line " + IntToStr(f.ErrorLine) + ": ")) << "seed " << seed << ": " << f.Error;
     }
-    for (const auto& d : f.Dumps) (void)ExportCallgrind(d, map);
+    for (const auto& d : f.Dumps) {
+      (void)ExportCallgrind(d, map);
+      (void)ExportFolded(d, map);
+    }
     if (!f.Dumps.empty()) {
       (void)ExportSpeedscope(f, f.Dumps.size() - 1, map);
       (void)ExportCsv(f, -1, map);
