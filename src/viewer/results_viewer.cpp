@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -124,6 +125,19 @@ QTreeWidgetItem* CallItem(const QString& shown, const std::string& name, long lo
   }
   return item;
 }
+
+/// Hands a widget's key presses to a function first; true from it takes the key.
+class TKeyFilter : public QObject {
+ public:
+  TKeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> keys) : QObject(parent), m_keys(std::move(keys)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && m_keys(static_cast<QKeyEvent*>(event))) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> m_keys;
+};
 
 QTreeWidgetItem* Placeholder() {
   auto* placeholder = new QTreeWidgetItem(QStringList{"..."});
@@ -297,6 +311,11 @@ void TResultsViewer::BuildWindow() {
       RoutineChosen(FromQString(item->data(0, kNameRole).toString()));
   });
   connect(m_tvCalls, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { AddCallees(item); });
+  m_tvCalls->installEventFilter(new TKeyFilter(m_tvCalls, [this](QKeyEvent* key) {
+    if (key->key() != Qt::Key_Asterisk || !m_tvCalls->currentItem()) return false;
+    ExpandAllBelow(m_tvCalls->currentItem());
+    return true;
+  }));
   connect(m_edtFilter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
   // Enter (or a double click) on a caller goes to it.
   connect(m_tvCallers, &QTreeWidget::itemActivated, this,
@@ -625,6 +644,22 @@ void TResultsViewer::AddCallees(QTreeWidgetItem* item) {
     }
   }
   item->addChildren(children);
+}
+
+void TResultsViewer::ExpandAllBelow(QTreeWidgetItem* top) {
+  std::set<QString> opened;
+  std::vector<QTreeWidgetItem*> pending{top};
+  m_tvCalls->setUpdatesEnabled(false);
+  while (!pending.empty()) {
+    QTreeWidgetItem* item = pending.back();
+    pending.pop_back();
+    const QString name = item->data(0, kNameRole).toString();
+    const bool pairsOnly = !item->data(0, kNodeRole).isValid() && !name.isEmpty();
+    if (pairsOnly && !opened.insert(name).second) continue;  // left for a hand to open
+    item->setExpanded(true);  // fills it through AddCallees
+    for (int k = 0; k < item->childCount(); ++k) pending.push_back(item->child(k));
+  }
+  m_tvCalls->setUpdatesEnabled(true);
 }
 
 void TResultsViewer::FillHistory() {

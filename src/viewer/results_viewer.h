@@ -97,6 +97,9 @@ class TResultsViewer : public QMainWindow {
   void FillHistory();
   void FillFlame();
   void AddCallees(QTreeWidgetItem* item);
+  /// Opens everything below item (the * key). With pairs alone each routine is opened once
+  /// in it: the paths through a web of routines that call each other are too many to list.
+  void ExpandAllBelow(QTreeWidgetItem* item);
   QTreeWidgetItem* PathItem(int node) const;
   /// Whether the filter lets the routine through (by its name, shown name or unit).
   bool Matches(const std::string& name) const;

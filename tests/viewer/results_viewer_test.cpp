@@ -314,6 +314,47 @@ TEST_F(ViewerTest, ComparesTwoAppendedRunsByTheSizeOfTheChange) {
   EXPECT_EQ(model->rowCount(), 0);
 }
 
+// With pairs alone, routines in twelve layers of four, each calling all four of the next:
+// 4^12 paths. Expanding all opens each routine once and ends.
+TEST_F(ViewerTest, ExpandingAllAWebOfPairsEnds) {
+  const auto name = [](int layer, int k) { return "L" + std::to_string(layer) + "R" + std::to_string(k); };
+  const int layers = 12;
+  std::string text = "Quorvex profile results\nProgram:    /x/Web\nWritten:    2027-01-04 07:00:00\n"
+                     "Sort order: Function Time Only (Minus Called Functions)\n"
+                     "Total time: 48.000 us in 48 calls of 48 routines\n\n"
+                     "Routine        Hits          Own (us)  Own+callees (us)     Per call (us)  Share (%)\n"
+                     "-------------------------------------------------------------------------------\n";
+  for (int layer = 0; layer < layers; ++layer)
+    for (int k = 0; k < 4; ++k) text += name(layer, k) + "  1  1.000  1.000  1.000  2.08\n";
+  text += "\nBreakdown of called routines\nRoutine / called routine  Calls  Own (us)  Own+callees (us)\n";
+  for (int layer = 0; layer + 1 < layers; ++layer)
+    for (int k = 0; k < 4; ++k) {
+      text += name(layer, k) + "\n";
+      for (int j = 0; j < 4; ++j) text += "    " + name(layer + 1, j) + "  1  1.000  1.000\n";
+    }
+  WriteFile(m_dir / "web.txt", text + "\n");
+  const auto viewer = Show(m_dir / "web.txt");
+  ASSERT_EQ(viewer->Dump()->Breakdown.size(), 44u) << FromQString(viewer->StatusText());
+  viewer->m_tabViews->setCurrentIndex(1);
+  QTreeWidget* tree = viewer->m_tvCalls;
+  tree->setCurrentItem(tree->topLevelItem(0));
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Asterisk);
+  std::set<std::string> opened;
+  int items = 0;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it, ++items)
+    if ((*it)->isExpanded() && (*it)->childCount() > 0) opened.insert(FromQString((*it)->text(0)));
+  EXPECT_LT(items, 1000);
+  EXPECT_EQ(opened.size(), 1u + 4 * (layers - 1));  // the main program and every routine that calls
+  // One left closed by the expansion still opens by hand.
+  QTreeWidgetItem* closed = nullptr;
+  for (QTreeWidgetItemIterator it(tree); *it && !closed; ++it)
+    if (!(*it)->isExpanded() && (*it)->childCount() == 1) closed = *it;
+  ASSERT_TRUE(closed);
+  tree->expandItem(closed);
+  EXPECT_EQ(closed->childCount(), 4);
+}
+
 // The filter narrows every view: the table's rows, the calls tree to the paths that lead to
 // a match, the comparison; a plain word anywhere in the name, wildcards over the whole name
 // or the unit.
