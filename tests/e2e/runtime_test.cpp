@@ -45,6 +45,7 @@ class RuntimeProgram {
     return RunProgram(argv, m_dir.Path());
   }
   std::vector<TResultDump> Results() const { return ParseResultsFile(ReadFile(m_dir / "results.txt")); }
+  std::string ResultsPath() const { return m_dir / "results.txt"; }
   /// Where the program writes its results.
   std::string ResultsFile() const { return m_dir / "results.txt"; }
 
@@ -180,6 +181,44 @@ TEST_P(RuntimeUnits, TestClockGivesExactTimes) {
     for (const auto& [caller, callees] : d.breakdown)
       for (const TCallRow& callee : callees) breakdown[caller].emplace_back(callee.callee, callee.calls, callee.own, callee.total);
     EXPECT_EQ(breakdown, c.breakdown);
+  }
+}
+
+// Past the node budget (65,535 nodes in QVCPU16, about a million in QVCPU32) new paths fold
+// into their callers' and the results say how many calls were folded; the table and the pairs
+// still count every call.
+TEST_P(RuntimeUnits, CallPathsPastTheNodeBudgetFoldIntoTheirCallers) {
+  const RuntimeProgram budget("budget", "Budget", GetParam());
+  const TRunResult run = budget.Run();
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const TResultsFile file = ReadResultsFile(budget.ResultsPath());
+  ASSERT_TRUE(file.Ok()) << file.Error;
+  ASSERT_EQ(file.Dumps.size(), 1u);
+  const TResultsDump& d = file.Dumps[0];
+  const long long calls = 2 * ((1 << 17) - 1);
+  long long hits = 0, folded = 0;
+  for (const TPathNode& n : d.Paths.Nodes) {
+    hits += n.Hits;
+    folded += n.Folded;
+  }
+  const bool small = GetParam() == "QVCPU16";
+  EXPECT_EQ(d.Paths.Nodes.size(), small ? 65535u : static_cast<size_t>(calls + 1));
+  EXPECT_EQ(hits + folded, calls);
+  EXPECT_EQ(d.Paths.FoldedCalls, folded);
+  EXPECT_EQ(folded, small ? calls - 65534 : 0);
+  const auto parsed = ParseResultsFile(ReadFile(budget.ResultsPath()));
+  ASSERT_EQ(parsed.size(), 1u);
+  EXPECT_EQ(parsed[0].Row("Left")->hits, calls / 2);
+  EXPECT_EQ(parsed[0].Row("Right")->hits, calls / 2);
+  const std::map<std::string, std::map<std::string, long>> pairs = {
+      {"Left", {{"Left", (calls / 2 - 1) / 2}, {"Right", (calls / 2 - 1) / 2}}},
+      {"Right", {{"Left", (calls / 2 - 1) / 2}, {"Right", (calls / 2 - 1) / 2}}}};
+  EXPECT_EQ(parsed[0].CallCounts(), pairs);
+  // Times still add up along every path, the folding ones included.
+  for (const TPathNode& n : d.Paths.Nodes) {
+    double children = 0;
+    for (int c : n.Children) children += d.Paths.Nodes[static_cast<size_t>(c)].Total;
+    ASSERT_NEAR(n.Total, n.Own + children, 0.0005 * static_cast<double>(n.Children.size() + 2)) << n.Name;
   }
 }
 
