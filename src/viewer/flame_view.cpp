@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -32,6 +33,7 @@ TFlameView::TFlameView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize TFlameView::sizeHint() const { return {600, 300}; }
@@ -232,6 +234,24 @@ void TFlameView::mousePressEvent(QMouseEvent* event) {
   ZoomTo(node);
   if (OnRoutineClicked && m_tree->Nodes[static_cast<size_t>(node)].Parent >= 0)
     OnRoutineClicked(m_tree->Nodes[static_cast<size_t>(node)].Name);
+}
+
+void TFlameView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Escape:
+      if (m_iZoomed >= 0) {
+        ZoomTo(ParentOf(m_iZoomed));
+        return;
+      }
+      break;
+    case Qt::Key_Home:
+      ZoomTo(-1);
+      return;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TFlameView::event(QEvent* event) {

@@ -104,6 +104,15 @@ TEST_F(FlameViewTest, DrawsEveryWideEnoughPathAndZoomsByClickAndPathBar) {
     if (b->text() == "All") QTest::mouseClick(b, Qt::LeftButton);
   EXPECT_EQ(v->Zoomed(), -1);
   EXPECT_EQ(Painted()->DrawnNodes(), 9);
+
+  // And from the keyboard: Backspace one step out, Home all the way.
+  QTest::mouseClick(v, Qt::LeftButton, {}, At(0.48, 3));  // Cold's Leaf
+  ASSERT_GE(v->Zoomed(), 0);
+  ASSERT_EQ(m_tree.Nodes[static_cast<size_t>(v->Zoomed())].Name, "Leaf");
+  QTest::keyClick(v, Qt::Key_Backspace);
+  EXPECT_EQ(m_tree.Nodes[static_cast<size_t>(v->Zoomed())].Name, "Cold");
+  QTest::keyClick(v, Qt::Key_Home);
+  EXPECT_EQ(v->Zoomed(), -1);
 }
 
 TEST_F(FlameViewTest, HighlightsTheSelectedRoutineEverywhereAndGreysWhatTheFilterLeavesOut) {
