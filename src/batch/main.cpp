@@ -255,10 +255,18 @@ int Run(int argc, char** argv) {
   if (options->delphiBinDir) preparation.ChooseDelphiBinDir(*options->delphiBinDir);
   preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
   host.m_batchText = [&](const std::string& text) { return BatchText(preparation, *options, text); };
+  host.m_onCancel = [&] {
+    preparation.CloseWizard();
+    preparation.Cancel();
+    host.Notice("Cancelled...");
+    preparation.WriteWorkLog("User cancelled...");
+  };
   TWorkLog& log = preparation.WorkLog();
-  log.Start(preparation.ProgramFilePath("WorkLog.txt"));
   log.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");
   log.WriteWorkLog("");
+  // The log and the workspace are one run's at a time: a run that does not get them writes
+  // neither, and leaves the settings as they are.
+  if (!preparation.StartWorkLog(true)) return kExitStopped;
 
   // The wizard's start: the recent lists, then the choices remembered for this project.
   LoadRecentList(Environment, keys::kProjects, choices.m_cboProjectName, true);
@@ -275,13 +283,6 @@ int Run(int argc, char** argv) {
   }
   LogCommandLine(log, options->parameters);
   log.WriteWorkLog("");
-
-  host.m_onCancel = [&] {
-    preparation.CloseWizard();
-    preparation.Cancel();
-    host.Notice("Cancelled...");
-    preparation.WriteWorkLog("User cancelled...");
-  };
 
   int status = kExitStopped;
   if (ChoicesAccepted(preparation, host, *options)) {

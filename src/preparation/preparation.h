@@ -152,6 +152,12 @@ class TPreparation : public TReporter, private TPreparationState {
   /// Takes the lock on the directory that holds the workspace, waiting a few seconds for a
   /// preparation that holds it; false when it shows its message (or was cancelled meanwhile).
   bool LockWorkspace(const std::string& dir);
+  /// Takes the workspace lock, then starts the work log beside the program: only the run that
+  /// holds the program directory writes its log. With waitForLock the lock is waited for as
+  /// LockWorkspace does, and false means this run may not go on (the lines stay in memory).
+  /// Without it one attempt is made; when another run holds the directory the log starts
+  /// once LockWorkspace takes it for the preparation.
+  bool StartWorkLog(bool waitForLock);
   /// path when it lies in the program's directory tree; otherwise the program ends (code 20).
   std::string GuardedDeletePath(const std::string& path);
   std::string WorkspaceFilePath(const std::string& name) const;
@@ -265,6 +271,8 @@ class TPreparation : public TReporter, private TPreparationState {
   // White-box tests of single stages set the state those start from.
   friend struct test::TPreparationAccess;
 
+  /// Starts the work log's file when StartWorkLog left it waiting for the lock, now taken.
+  void StartAwaitedWorkLog();
   /// The stages of PrepareProject, which stop at the first that fails.
   void PrepareProjectStages();
 
@@ -287,6 +295,8 @@ class TPreparation : public TReporter, private TPreparationState {
   bool m_bKeepRoutineList = false;
   bool m_bScratchWorkspace = false;
   bool m_bWizardClosed = false;
+  /// The work log waits for the workspace lock before it writes its file.
+  bool m_bLogAwaitsLock = false;
   /// Held from the workspace's creation until this object ends, so that Finish starts the
   /// IDE on this preparation's copy and no other.
   TDirectoryLock m_workspaceLock;

@@ -67,9 +67,11 @@ bool TPreparation::LockWorkspace(const std::string& dir) {
   for (;;) {
     switch (m_workspaceLock.TryLock(dir)) {
       case TLockResult::kTaken:
+        StartAwaitedWorkLog();
         return true;
       case TLockResult::kUnavailable:  // a file system without locks: work as before
         WriteWorkLog("The workspace cannot be locked in " + dir);
+        StartAwaitedWorkLog();
         return true;
       case TLockResult::kHeldElsewhere:
         break;
@@ -86,6 +88,19 @@ bool TPreparation::LockWorkspace(const std::string& dir) {
                   kMessageCaption, kMbIconWarning);
   CloseWizard();
   return false;
+}
+
+bool TPreparation::StartWorkLog(bool waitForLock) {
+  m_bLogAwaitsLock = true;
+  if (waitForLock) return LockWorkspace(m_strProgramDir);
+  if (m_workspaceLock.TryLock(m_strProgramDir) != TLockResult::kHeldElsewhere) StartAwaitedWorkLog();
+  return true;
+}
+
+void TPreparation::StartAwaitedWorkLog() {
+  if (!m_bLogAwaitsLock) return;
+  m_bLogAwaitsLock = false;
+  m_slWorkLog.Start(ProgramFilePath("WorkLog.txt"));
 }
 
 bool TPreparation::RemoveDirectoryTree(const std::string& dir) {

@@ -1,8 +1,30 @@
 #include "shell/work_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qv {
 
 namespace {
+
+/// The log file emptied for this run; nullptr unless path names a regular file of its own
+/// (or nothing). A link is not followed and a FIFO or device never waited for: whatever the
+/// program directory holds under the name, nothing but the log itself is ever written.
+std::FILE* OpenLogFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  // A second hard link would be overwritten as a symbolic one would.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
 
 /// The line and CR LF, flushed at once so that the file holds every line written so far.
 bool AppendLine(std::FILE* file, const std::string& line) {
@@ -19,7 +41,7 @@ void TWorkLog::Start(const std::string& filePath) {
   m_strFilePath = filePath;
   m_bFileFailed = false;
   if (filePath.empty()) return;
-  m_pFile = std::fopen(filePath.c_str(), "wb");
+  m_pFile = OpenLogFile(filePath);
   m_bFileFailed = m_pFile == nullptr;
   // Lines written before the start belong to this run too.
   for (const auto& line : m_slLines)

@@ -17,7 +17,9 @@ class TWorkLog {
   TWorkLog& operator=(const TWorkLog&) = delete;
 
   /// Starts a run that logs into filePath; its first line replaces the previous run's file.
-  /// An empty path keeps the lines in memory only.
+  /// An empty path, or one that names anything but a regular file of its own (a link, a
+  /// second name of another file, a FIFO, a device, a directory), keeps the lines in memory
+  /// only; the caller holds the directory's lock, so no other run writes the file meanwhile.
   void Start(const std::string& filePath);
   /// Appends one line (an empty string gives an empty line). When the file cannot be written
   /// the line is still kept in memory, and nothing is reported.

@@ -381,7 +381,7 @@ void TProfilerWizard::CreateControls() {
 
 void TProfilerWizard::FormCreate() {
   m_prep.ResetRun();
-  m_prep.WorkLog().Start(m_prep.ProgramFilePath("WorkLog.txt"));
+  m_prep.StartWorkLog(false);
   m_prep.WriteWorkLog("*** Quorvex Starting at " + NowText() + " ***");
   m_prep.WriteWorkLog("");
 

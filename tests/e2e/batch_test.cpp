@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <optional>
 #include <regex>
@@ -98,6 +99,37 @@ class BatchRunner : public ::testing::Test {
   TempDir m_program, m_user, m_home;
   std::optional<test::ScopedHome> m_scopedHome;
 };
+
+/// A project of many units, long enough to prepare that an interrupt can land anywhere in it.
+void WriteLargeProject(const std::string& dir, int units, int routines) {
+  std::string project = "program Large;\r\nuses\r\n";
+  for (int u = 1; u <= units; ++u) {
+    project += "  U" + std::to_string(u) + (u < units ? ",\r\n" : ";\r\n");
+    std::string unit = "unit U" + std::to_string(u) + ";\r\ninterface\r\nprocedure Run;\r\nimplementation\r\n";
+    for (int r = 0; r < routines; ++r) {
+      unit += "{ routine " + std::to_string(r) + " }\r\nprocedure P" + std::to_string(r) +
+              "(N: Integer);\r\nvar I: Integer;\r\nbegin\r\n  for I := 1 to N do\r\n  begin\r\n"
+              "    if I > 2 then Exit;\r\n  end;\r\nend;\r\n";
+    }
+    unit += "procedure Run;\r\nbegin\r\n  P0(1);\r\nend;\r\nend.\r\n";
+    WriteFile(dir + "/U" + std::to_string(u) + ".pas", unit);
+  }
+  WriteFile(dir + "/Large.dpr", project + "begin\r\nend.\r\n");
+}
+
+/// How many times text holds part.
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+  return n;
+}
+
+/// True when the process has a handler for SIGINT (the SigCgt mask of /proc/PID/status).
+bool CatchesInterrupt(pid_t pid) {
+  for (const std::string& line : SplitLines(ReadFile("/proc/" + std::to_string(pid) + "/status")))
+    if (StartsWith(line, "SigCgt:")) return (std::stoull(Trim(line.substr(7)), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+  return false;
+}
 
 TEST_F(BatchRunner, UsageErrorsTouchNothing) {
   const std::vector<std::vector<std::string>> cases = {
@@ -533,24 +565,21 @@ TEST_F(BatchRunner, InterruptCancelsThePreparation) {
   // Another preparation holds the workspace, so that the runner waits while it is interrupted.
   TDirectoryLock other;
   ASSERT_EQ(other.TryLock(m_program.Path()), TLockResult::kTaken);
+  WriteFile(m_program / "WorkLog.txt", "the other run's log\r\n");
   const std::string bin = m_program / "delphi/BIN/";
 
   const std::string out = m_home / "stderr.txt";
   const pid_t pid = StartRunner(m_user / "proj", {"--delphi-bin", bin, "Project1"}, out);
-  for (int i = 0; i < 500; ++i) {
-    if (ReadFile(m_program / "WorkLog.txt").find("Waiting for another preparation") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  for (int i = 0; i < 20000 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
   kill(pid, SIGINT);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << ReadFile(out);
   EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(out);
-  const std::string log = ReadFile(m_program / "WorkLog.txt");
-  EXPECT_NE(log.find("\r\nUser cancelled...\r\n"), std::string::npos) << log;
-  EXPECT_EQ(ReadFile(out).find("Another preparation"), std::string::npos) << ReadFile(out);
-  EXPECT_FALSE(fs::exists(m_program / "QVTemp/Unit1.pas"));
-  EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVFNLST.pas"));
+  EXPECT_EQ(ReadFile(out), "Quorvex for Delphi: Cancelled...\n");
+  // It never held the program directory: the other run's log and the workspace are untouched.
+  EXPECT_EQ(ReadFile(m_program / "WorkLog.txt"), "the other run's log\r\n");
+  EXPECT_FALSE(fs::exists(m_program / "QVTemp"));
 }
 
 TEST_F(BatchRunner, ASecondRunInTheSameProgramDirectoryWaitsThenStops) {
@@ -558,7 +587,9 @@ TEST_F(BatchRunner, ASecondRunInTheSameProgramDirectoryWaitsThenStops) {
   {  // While another preparation holds the workspace, the runner gives up with a message.
     TDirectoryLock other;
     ASSERT_EQ(other.TryLock(m_program.Path()), TLockResult::kTaken);
+    WriteFile(m_program / "WorkLog.txt", "the other run's log\r\n");
     const std::string user = TreeSnapshot(m_user.Path());
+    const std::string settings = ReadFile(m_home / "config/Quorvex.Ini");
     const auto result = Run({"--delphi-bin", bin, "Project1"});
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("Quorvex for Delphi: Another preparation is using the workspace in '" +
@@ -567,16 +598,83 @@ TEST_F(BatchRunner, ASecondRunInTheSameProgramDirectoryWaitsThenStops) {
         << result.output;
     EXPECT_FALSE(fs::exists(m_program / "QVTemp"));
     EXPECT_EQ(TreeSnapshot(m_user.Path()), user);
+    EXPECT_EQ(ReadFile(m_program / "WorkLog.txt"), "the other run's log\r\n");
+    EXPECT_EQ(ReadFile(m_home / "config/Quorvex.Ini"), settings);
   }
-  // Two runs at once: each one's workspace is whole when it ends, as one run alone leaves it.
+  // Two runs at once, a long one and a short one started just after it: each one's workspace
+  // is whole when it ends, and the log is the later run's alone.
+  WriteLargeProject(m_user / "large", 40, 150);
   const StringList units = {"Unit1.pas", "Unit2.pas", "Unit3.pas", "QVFNLST.pas", "Project1.dpr"};
-  std::vector<std::thread> runs;
-  std::vector<test::TRunResult> results(2);
-  for (int k = 0; k < 2; ++k)
-    runs.emplace_back([&, k] { results[static_cast<size_t>(k)] = Run({"--delphi-bin", bin, "Project1"}); });
-  for (auto& run : runs) run.join();
-  for (const auto& result : results) EXPECT_EQ(result.exitCode, 0) << result.output;
-  for (const auto& unit : units) EXPECT_TRUE(fs::exists(m_program / ("QVTemp/" + unit))) << unit;
+  for (const int gapMs : {0, 50}) {
+    std::vector<test::TRunResult> results(2);
+    std::thread longRun([&] {
+      results[0] = test::RunProgram({m_program / "quorvex-prepare", "--delphi-bin", bin, "Large.dpr"}, m_user / "large");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    results[1] = Run({"--delphi-bin", bin, "Project1"});
+    longRun.join();
+    // The one that waited may have waited too long: it is refused, and the other's log stands.
+    const bool refused = results[1].exitCode == 1 || results[0].exitCode == 1;
+    for (const auto& result : results)
+      EXPECT_TRUE(result.exitCode == 0 ||
+                  (result.exitCode == 1 && result.output.find("Another preparation is using") != std::string::npos))
+          << gapMs << "\n" << result.output;
+    EXPECT_FALSE(results[0].exitCode == 1 && results[1].exitCode == 1) << gapMs;
+    const std::string log = ReadFile(m_program / "WorkLog.txt");
+    EXPECT_EQ(log.find('\0'), std::string::npos) << gapMs;
+    EXPECT_EQ(log.find("*** Quorvex Starting at "), 0u) << gapMs;
+    EXPECT_EQ(Occurrences(log, "*** Quorvex Starting at "), 1u) << gapMs;
+    EXPECT_EQ(Occurrences(log, "*** Quorvex - End Run at "), 1u) << gapMs;
+    EXPECT_TRUE(EndsWith(log, " ***\r\n\r\n")) << gapMs;
+    // The log and the workspace are those of the same run: the later one that went on.
+    const bool largeLast = log.find("Large.dpr") != std::string::npos;
+    EXPECT_EQ(largeLast, fs::exists(m_program / "QVTemp/U40.pas")) << gapMs;
+    if (refused) {
+      EXPECT_EQ(largeLast, results[1].exitCode == 1) << gapMs;
+    }
+    if (!largeLast) {
+      for (const auto& unit : units) EXPECT_TRUE(fs::exists(m_program / ("QVTemp/" + unit))) << unit;
+    }
+  }
+}
+
+TEST_F(BatchRunner, TheWorkLogIsWrittenOnlyAsARegularFileOfItsOwn) {
+  const std::string bin = m_program / "delphi/BIN/";
+  const std::string log = m_program / "WorkLog.txt";
+  const std::string elsewhere = m_home / "elsewhere.txt";
+  const struct {
+    std::string what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(log.c_str(), 0644), 0); }},
+      {"a link to a file elsewhere", [&] { fs::create_symlink(elsewhere, log); }},
+      {"a second name of a file elsewhere", [&] { fs::create_hard_link(elsewhere, log); }},
+      {"a link to a device", [&] { fs::create_symlink("/dev/null", log); }},
+      {"a directory", [&] { fs::create_directory(log); }},
+  };
+  for (const auto& c : cases) {
+    WriteFile(elsewhere, "not a log\r\n");
+    c.make();
+    const auto type = fs::symlink_status(log).type();
+    // A run that waited for a reader of the FIFO would never end: it is stopped after a while.
+    const std::string out = m_home / "stderr.txt";
+    const pid_t pid = StartRunner(m_user / "proj", {"--delphi-bin", bin, "Project1"}, out);
+    int status = 0;
+    for (int i = 0; i < 6000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (kill(pid, SIGKILL) == 0) waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the run did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << "\n" << ReadFile(out);
+    EXPECT_EQ(ReadFile(elsewhere), "not a log\r\n") << c.what;
+    EXPECT_EQ(fs::symlink_status(log).type(), type) << c.what;
+    EXPECT_TRUE(fs::exists(m_program / "QVTemp/QVFNLST.pas")) << c.what;
+    fs::remove(log);
+  }
+  // A regular log left by an earlier run is emptied and written again.
+  WriteFile(log, std::string(5000, '\x01'));
+  ASSERT_EQ(Run({"--delphi-bin", bin, "Project1"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(log).find("*** Quorvex Starting at "), 0u);
+  EXPECT_EQ(ReadFile(log).find('\x01'), std::string::npos);
 }
 
 TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
@@ -701,43 +799,6 @@ TEST_F(BatchRunner, ASupportFileOutsideTheProjectIsNamedInAWarning) {
             std::string::npos)
       << result.output;
   EXPECT_FALSE(fs::exists(m_program / "QVTemp/Unit2.dfm"));
-}
-
-}  // namespace
-}  // namespace qv
-
-namespace qv {
-namespace {
-
-/// A project of many units, long enough to prepare that an interrupt can land anywhere in it.
-void WriteLargeProject(const std::string& dir, int units, int routines) {
-  std::string project = "program Large;\r\nuses\r\n";
-  for (int u = 1; u <= units; ++u) {
-    project += "  U" + std::to_string(u) + (u < units ? ",\r\n" : ";\r\n");
-    std::string unit = "unit U" + std::to_string(u) + ";\r\ninterface\r\nprocedure Run;\r\nimplementation\r\n";
-    for (int r = 0; r < routines; ++r) {
-      unit += "{ routine " + std::to_string(r) + " }\r\nprocedure P" + std::to_string(r) +
-              "(N: Integer);\r\nvar I: Integer;\r\nbegin\r\n  for I := 1 to N do\r\n  begin\r\n"
-              "    if I > 2 then Exit;\r\n  end;\r\nend;\r\n";
-    }
-    unit += "procedure Run;\r\nbegin\r\n  P0(1);\r\nend;\r\nend.\r\n";
-    WriteFile(dir + "/U" + std::to_string(u) + ".pas", unit);
-  }
-  WriteFile(dir + "/Large.dpr", project + "begin\r\nend.\r\n");
-}
-
-/// How many times text holds part.
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
-  return n;
-}
-
-/// True when the process has a handler for SIGINT (the SigCgt mask of /proc/PID/status).
-bool CatchesInterrupt(pid_t pid) {
-  for (const std::string& line : SplitLines(ReadFile("/proc/" + std::to_string(pid) + "/status")))
-    if (StartsWith(line, "SigCgt:")) return (std::stoull(Trim(line.substr(7)), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
-  return false;
 }
 
 // On a terminal the gauge line is rewritten as the units go by; once Cancel has been
