@@ -62,6 +62,8 @@ std::string ExampleProjectIn(const std::string& dir) {
 /// give instead; empty when the project file exists.
 std::string ProjectProblem(const TBatchOptions& options, const std::string& project) {
   if (FileExistsAt(project)) return "";
+  if (const std::string blocked = BlockedWayText(ExpandFileName(project)); !blocked.empty())
+    return "the project file " + ExpandFileName(project) + " cannot be reached: " + blocked;
   const std::string given = ExpandFileName(options.projectAsGiven);
   if (DirectoryExistsAt(given))
     return options.projectAsGiven + " is a directory; give the project file, such as " + ExampleProjectIn(given);
@@ -93,6 +95,9 @@ std::string DestinationProblem(const TDestinationCheck& check) {
       return "cannot create the destination file " + path + " in " + dir + ": " + std::strerror(check.Errno) +
              "; make the directory writable or " + another;
     case TDestinationFault::kNotWritable:
+      // A directory on the way that may not be searched: making the file writable would not help.
+      if (const std::string blocked = BlockedWayText(path); !blocked.empty())
+        return "cannot create the destination file " + path + ": " + blocked + "; " + another;
       return "cannot write to the destination file " + path + ": " + std::strerror(check.Errno) +
              "; make it writable or " + another;
     case TDestinationFault::kNone:

@@ -59,11 +59,15 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
     return unit;
   } catch (const std::exception&) {
     reporter.WriteWorkLog("Unable to read " + unitPath);
-    unit.outcome = TPassOutcome::Failure("Unable to find the following source file: \r\n\r\n" +
-                                             ExtractFileName(unitPath) +
-                                             "\r\n\r\nPlease make sure that it has been added to the project, "
-                                             "and run Quorvex again.",
-                                         kMbIconWarning);
+    // Found but no file to read: adding it to the project would not help.
+    const std::string source = locator.SourceFilePath(unitPath);
+    const std::string message = !PathExistsAt(source) ? "Unable to find the following source file: \r\n\r\n" +
+                                                            ExtractFileName(unitPath) +
+                                                            "\r\n\r\nPlease make sure that it has been added to "
+                                                            "the project, and run Quorvex again."
+                                : !IsRegularFileAt(source) ? NotRegularFileMessage("source file", source)
+                                                           : UnreadableFileMessage(source);
+    unit.outcome = TPassOutcome::Failure(message, kMbIconWarning);
     return unit;
   }
   reporter.WriteWorkLog(unitPath + ", " + IntToStr(static_cast<long long>(lines.size())) + " lines...");

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -383,6 +384,34 @@ bool IsReadableFileAt(std::string_view path) {
   const int fd = resolved.empty() ? -1 : OpenRegularFile(resolved, st);
   if (fd >= 0) ::close(fd);
   return fd >= 0;
+}
+
+std::string ReadErrorText(std::string_view path) {
+  const std::string resolved = ResolveExistingPath(path);
+  const int fd = ::open(resolved.empty() ? NativePath(path).c_str() : resolved.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular ? "" : "not a regular file";
+}
+
+std::string BlockedWayText(std::string_view path) {
+  const std::string native = NativePath(path);
+  // Each directory is looked at through the next step below it: only that step fails when
+  // the directory may not be searched.
+  for (size_t end = native.find('/', 1); end != std::string::npos; end = native.find('/', end + 1)) {
+    const std::string dir = native.substr(0, end);
+    const size_t next = native.find('/', end + 1);
+    const std::string step = native.substr(0, next);
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) return errno == ENOENT ? "" : dir + " cannot be reached: " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return dir + " is not a directory";
+    if (step.size() > end + 1 && ::stat(step.c_str(), &st) != 0 && errno == EACCES)
+      return "the directory " + dir + " cannot be searched: " + std::strerror(EACCES);
+  }
+  return "";
 }
 
 bool CanListDirectory(std::string_view path) {

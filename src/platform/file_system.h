@@ -67,6 +67,13 @@ bool IsRegularFileAt(std::string_view path);
 bool IsReadableFileAt(std::string_view path);
 /// A directory exists whose entries may be listed (searchable alone is not enough).
 bool CanListDirectory(std::string_view path);
+/// Why path cannot be opened as a regular file for reading, in the system's words ("Permission
+/// denied", "not a regular file"); empty when it can.
+std::string ReadErrorText(std::string_view path);
+/// The first directory on the way to path that cannot be passed, and why ("/a/b is not a
+/// directory", "the directory /a/b cannot be searched: Permission denied"); empty when the
+/// way is open as far as it exists.
+std::string BlockedWayText(std::string_view path);
 
 /// Copies a regular file (never a FIFO or device); with failIfExists the copy fails when the
 /// target exists. Returns success.

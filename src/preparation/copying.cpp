@@ -91,9 +91,11 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
     const std::string source = LibraryFilePath(file);
     const std::string target = WorkspaceFilePath(file);
     if (!CopyFileTo(source, target, true)) {
-      ShowUserMessage(FileExistsAt(target)    ? kReadOnlyOrDiskSpaceMessage
-                      : !FileExistsAt(source) ? kRequiredFilesMessage
-                                              : kDiskSpaceMessage,
+      ShowUserMessage(FileExistsAt(target)        ? kReadOnlyOrDiskSpaceMessage
+                      : !PathExistsAt(source)     ? kRequiredFilesMessage
+                      : !IsRegularFileAt(source)  ? NotRegularFileMessage("run-time unit file", source)
+                      : !IsReadableFileAt(source) ? UnreadableFileMessage(source)
+                                                  : kDiskSpaceMessage,
                       kMessageCaption, kMbIconWarning);
       CloseWizard();
       return false;
@@ -197,7 +199,7 @@ bool TPreparation::CopySupportFiles() {
     const std::string target = WithSeparator(destination) + fileName;
     if (!CopyFileTo(path, target, false)) {
       const std::string problem = !PathExistsAt(path)        ? "The support file '" + path + "' does not exist."
-                                  : !IsRegularFileAt(path)   ? "The support file '" + path + "' is not a regular file."
+                                  : !IsRegularFileAt(path)   ? NotRegularFileMessage("support file", path)
                                   : !IsReadableFileAt(path)  ? UnreadableFileMessage(path)
                                                              : std::string();
       if (problem.empty()) {

@@ -40,7 +40,7 @@ bool TPreparation::ReadOptionFile(const std::string& projectPath) {
   }
   if (!IsReadableFileAt(m_strOptionFile)) {
     ShowUserMessage(IsRegularFileAt(m_strOptionFile) ? UnreadableFileMessage(m_strOptionFile)
-                                                     : "The option file '" + m_strOptionFile + "' is not a regular file.",
+                                                     : NotRegularFileMessage("option file", m_strOptionFile),
                     kMessageCaption, kMbIconWarning);
     CloseWizard();
     return false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/strings.h"
 
@@ -57,9 +58,20 @@ bool TEnvironment::Write(const std::string& section, const std::string& key, con
                         ProfileFilePath(m_strFileName) + ".";
     return false;
   }
-  if (WritePrivateProfileString(Cut(section, kSectionLimit), Cut(key, kTextLimit), value, m_strFileName)) return true;
-  if (m_strWriteError.empty()) m_strWriteError = "Unable to write to " + ProfileFilePath(m_strFileName) + ".";
+  if (WritePrivateProfileString(Cut(section, kSectionLimit), Cut(key, kTextLimit), value, m_strFileName)) {
+    m_toldErrors.clear();
+    return true;
+  }
+  // A file that cannot be read is never rewritten (its lines would be lost): that is its fault.
+  const std::string path = ProfileFilePath(m_strFileName);
+  const std::string readError = PathExistsAt(path) ? ReadErrorText(path) : "";
+  NoteWriteError(readError.empty() ? "Unable to write to " + path + "." : "Unable to read " + path + ": " + readError + ".");
   return false;
+}
+
+void TEnvironment::NoteWriteError(const std::string& message) const {
+  // Told once: every later write fails the same way until the file is mended.
+  if (m_strWriteError.empty() && m_toldErrors.insert(message).second) m_strWriteError = message;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 /// The settings file "Quorvex.Ini" and the table of its sections and keys.
 
+#include <set>
 #include <string>
 
 namespace qv {
@@ -48,15 +49,17 @@ class TEnvironment {
   /// Writes a path in full, failing as WriteString fails.
   bool WritePath(const std::string& section, const std::string& key, const std::string& path) const;
   /// The message of the first write that failed since the last call, then forgotten; empty
-  /// when every write succeeded.
+  /// when every write succeeded. A failure of the file already told is not told again.
   std::string TakeWriteError() const;
   const std::string& GetFileName() const { return m_strFileName; }
 
  private:
   bool Write(const std::string& section, const std::string& key, const std::string& value) const;
+  void NoteWriteError(const std::string& message) const;
 
   std::string m_strFileName;
   mutable std::string m_strWriteError;
+  mutable std::set<std::string> m_toldErrors;
 };
 
 /// The program's settings, on "Quorvex.Ini" in the Windows directory.

@@ -24,7 +24,12 @@ std::string FileTooLargeMessage(const std::string& fileName) {
 }
 
 std::string UnreadableFileMessage(const std::string& fileName) {
-  return "Quorvex could not read the file '" + fileName + "'.";
+  const std::string reason = ReadErrorText(fileName);
+  return "Quorvex could not read the file '" + fileName + "'" + (reason.empty() ? "" : ": " + reason) + ".";
+}
+
+std::string NotRegularFileMessage(const std::string& role, const std::string& fileName) {
+  return "The " + role + " '" + fileName + "' is not a regular file.";
 }
 
 std::string ProgramFilePath(const std::string& programDir, const std::string& name) {

@@ -24,8 +24,11 @@ std::string WriteFailureMessage(const std::string& target,
 
 /// A file the preparation has to read exceeds the size the loaders accept.
 std::string FileTooLargeMessage(const std::string& fileName);
-/// A file the preparation has to copy exists but cannot be read.
+/// A file the preparation has to copy exists but cannot be read, and the system's reason.
 std::string UnreadableFileMessage(const std::string& fileName);
+/// A file the preparation has to read is a directory, a FIFO, a socket or a device; role
+/// says which file it is ("support file").
+std::string NotRegularFileMessage(const std::string& role, const std::string& fileName);
 
 /// The file-name part of name joined to programDir (one separator between them).
 std::string ProgramFilePath(const std::string& programDir, const std::string& name);

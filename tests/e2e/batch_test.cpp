@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -688,14 +692,14 @@ TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
   EXPECT_FALSE(fs::exists(m_program / "QVTemp/Notes.pas"));
   EXPECT_FALSE(fs::exists(m_program / "QVTemp/Project1.res"));
 
-  // A unit that is a FIFO fails as a missing one does, at once.
+  // A unit that is a FIFO says so, at once.
   const std::string unit2 = m_user / "lib/Unit2.pas";
   const std::string text2 = ReadFile(unit2);
   fs::remove(unit2);
   ASSERT_EQ(mkfifo(unit2.c_str(), 0644), 0);
   result = Run({"--delphi-bin", bin, "Project1"});
   EXPECT_EQ(result.exitCode, 1) << result.output;
-  EXPECT_NE(result.output.find("Unable to find the following source file: \n\nUnit2.pas"), std::string::npos)
+  EXPECT_NE(result.output.find("The source file '" + unit2 + "' is not a regular file."), std::string::npos)
       << result.output;
 
   // The option file, the project file or an include that is a FIFO: each says so at once.
@@ -727,6 +731,107 @@ TEST_F(BatchRunner, FifosAndDevicesAreNeverRead) {
   result = Run({"--delphi-bin", bin, "Project1"});
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_NE(result.output.find("The file '" + unit2 + "' is larger than 64 MB."), std::string::npos) << result.output;
+}
+
+/// Without root's power to pass file permissions, so that a file's mode means what it says.
+void WithoutPermissionOverride() {
+  prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+  prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+}
+
+/// True when a mode binds the runner: not root, or root that may give up the power to pass it.
+bool PermissionsBind() {
+  if (geteuid() != 0) return true;
+  for (const std::string& line : SplitLines(ReadFile("/proc/self/status")))
+    if (StartsWith(line, "CapEff:")) return (std::stoull(Trim(line.substr(7)), nullptr, 16) >> CAP_SETPCAP) & 1;
+  return false;
+}
+
+void MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+TEST_F(BatchRunner, EachFaultOfAFileOrDirectoryGetsItsOwnMessage) {
+  const std::string bin = m_program / "delphi/BIN/";
+  const std::string ppu = m_program / "QVCPU32.ppu";
+  const std::string unit2 = m_user / "lib/Unit2.pas";
+  const std::string settings = m_home / "config/Quorvex.Ini";
+  const std::vector<std::string> prepare{"--delphi-bin", bin, "Project1"};
+  auto replace = [](const std::string& path, const std::function<void(const std::string&)>& make) {
+    fs::remove(path);
+    make(path);
+  };
+  auto fifo = [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); };
+  auto device = [](const std::string& p) { fs::create_symlink("/dev/null", p); };
+  auto unreadable = [](const std::string& p) { fs::permissions(p, fs::perms::none); };
+  const std::string notRegularPpu = "The run-time unit file '" + ppu + "' is not a regular file.";
+  const std::string notRegularUnit = "The source file '" + unit2 + "' is not a regular file.";
+  const struct {
+    std::string what;
+    std::function<void()> make;
+    std::vector<std::string> args;
+    std::string message;
+    bool needsPermissions = false;
+  } cases[] = {
+      {"a destination below a file", [] {}, {"--output", m_user / "proj/Project1.dpr/o.txt", "Project1"},
+       "cannot create the destination file " + m_user / "proj/Project1.dpr/o.txt: " + m_user /
+           "proj/Project1.dpr is not a directory; give another destination with --output"},
+      {"a project directory that cannot be searched", [&] { fs::permissions(m_user / "proj", fs::perms::owner_read); },
+       {m_user / "proj/Project1.dpr"},
+       "the project file " + m_user / "proj/Project1.dpr cannot be reached: the directory " + m_user /
+           "proj cannot be searched: Permission denied",
+       true},
+      {"an unreadable run-time unit", [&] { unreadable(ppu); }, prepare,
+       "Quorvex could not read the file '" + ppu + "': Permission denied.", true},
+      {"a run-time unit that is a FIFO", [&] { replace(ppu, fifo); }, prepare, notRegularPpu},
+      {"a run-time unit that is a socket", [&] { replace(ppu, MakeSocket); }, prepare, notRegularPpu},
+      {"a run-time unit that is a device", [&] { replace(ppu, device); }, prepare, notRegularPpu},
+      {"a unit that is a FIFO", [&] { replace(unit2, fifo); }, prepare, notRegularUnit},
+      {"a unit that is a socket", [&] { replace(unit2, MakeSocket); }, prepare, notRegularUnit},
+      {"a unit that is a device", [&] { replace(unit2, device); }, prepare, notRegularUnit},
+      {"a unit that is a directory", [&] { replace(unit2, [](const std::string& p) { fs::create_directory(p); }); },
+       prepare, notRegularUnit},
+      {"an unreadable unit", [&] { unreadable(unit2); }, prepare,
+       "Quorvex could not read the file '" + unit2 + "': Permission denied.", true},
+      {"an unreadable settings file", [&] { unreadable(settings); }, prepare,
+       "Unable to read " + settings + ": Permission denied.", true},
+  };
+  const bool permissionsBind = PermissionsBind();
+  for (const auto& c : cases) {
+    if (c.needsPermissions && !permissionsBind) continue;
+    // Each case starts from the whole fixture, with the Free Pascal pair of run-time files.
+    fs::permissions(m_user / "proj", fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(m_user.Path())) fs::remove_all(entry.path());
+    test::CopyTree(kFixtures + "program", m_user.Path());
+    fs::remove_all(m_program / "QVTemp");
+    fs::remove(m_program / "QVCPU32.dcu");
+    fs::remove(ppu);
+    WriteFile(ppu, "compiled run-time unit\r\n");
+    WriteFile(m_program / "QVCPU32.o", "object\r\n");
+    WriteFile(settings, "[Install]\r\nRootDir=" + m_program.Path() + "\r\n");
+    c.make();
+    const auto result = test::RunProgram(
+        [&] {
+          std::vector<std::string> argv{m_program / "quorvex-prepare"};
+          argv.insert(argv.end(), c.args.begin(), c.args.end());
+          return argv;
+        }(),
+        m_user / "proj", WithoutPermissionOverride);
+    EXPECT_EQ(result.exitCode, 1) << c.what << "\n" << result.output;
+    EXPECT_EQ(Occurrences(result.output, "Quorvex for Delphi: " + c.message + "\n"), 1u) << c.what << "\n"
+                                                                                          << result.output;
+    // A settings file that cannot be read is left as it is.
+    fs::permissions(settings, fs::perms::owner_read | fs::perms::owner_write);
+    if (c.message.find(settings) != std::string::npos) {
+      EXPECT_EQ(ReadFile(settings), "[Install]\r\nRootDir=" + m_program.Path() + "\r\n") << c.what;
+    }
+  }
 }
 
 TEST_F(BatchRunner, AKilledRunLeavesTheOldSettingsFileOrTheNewOneNeverACutOne) {

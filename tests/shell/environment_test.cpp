@@ -92,12 +92,15 @@ TEST_F(Settings, FailedWriteKeepsTheOldFileAndIsReported) {
   EXPECT_EQ(nowhere.ReadString("A", "B", "none"), "none");
   EXPECT_EQ(nowhere.TakeWriteError(), "Unable to write to " + m_dir / "file/q.ini.");
   EXPECT_EQ(nowhere.TakeWriteError(), "");  // taken once
+  EXPECT_FALSE(nowhere.WriteString("A", "B", "C"));
+  EXPECT_EQ(nowhere.TakeWriteError(), "");  // and not told again while nothing is written
 
   // A settings file that is a link to an endless device is neither read nor written.
   fs::create_symlink("/dev/zero", m_dir / "zero.ini");
   const TEnvironment zero(m_dir / "zero.ini");
   EXPECT_EQ(zero.ReadString("A", "B", "none"), "none");
   EXPECT_FALSE(zero.WriteString("A", "B", "C"));
+  EXPECT_EQ(zero.TakeWriteError(), "Unable to read " + m_dir / "zero.ini: not a regular file.");
   EXPECT_TRUE(fs::is_symlink(m_dir / "zero.ini"));
 
   // A link to a real settings file stays a link; the file it names is replaced.

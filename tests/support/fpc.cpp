@@ -8,7 +8,8 @@
 
 namespace qv::test {
 
-TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir) {
+TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                      const std::function<void()>& inChild) {
   TRunResult result;
   int pipeFds[2];
   if (argv.empty() || pipe(pipeFds) != 0) return result;
@@ -20,6 +21,7 @@ TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& w
     dup2(pipeFds[1], 1);
     dup2(pipeFds[1], 2);
     close(pipeFds[0]);
+    if (inChild) inChild();
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 /// Compiling and running Pascal sources with the real Free Pascal compiler.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@ struct TRunResult {
   std::string output;  ///< standard output and standard error together
 };
 
-/// Runs a program with arguments (no shell), in workDir, with standard input from /dev/null.
-TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir);
+/// Runs a program with arguments (no shell), in workDir, with standard input from /dev/null;
+/// inChild runs in the child just before the program is started.
+TRunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                      const std::function<void()>& inChild = {});
 
 /// fpc -Mdelphi on mainFile in its directory, with extra unit directories; output files go
 /// beside the source. The exit code is 0 when it compiled.
