@@ -80,6 +80,22 @@ TEST_F(Workspace, WorkspaceThatIsALinkIsReplacedByADirectory) {
   EXPECT_EQ(TreeSnapshot(m_outside.Path()), outsideBefore);
 }
 
+TEST_F(Workspace, TheWorkLogWaitsForTheProgramDirectoryToBeHeld) {
+  const std::string log = m_program / "WorkLog.txt";
+  TDirectoryLock other;
+  ASSERT_EQ(other.TryLock(m_program.Path()), TLockResult::kTaken);
+  WriteFile(log, "the other run's log\r\n");
+  EXPECT_TRUE(m_prep.StartWorkLog(false));
+  m_prep.WriteWorkLog("*** Quorvex Starting ***");
+  EXPECT_EQ(ReadFile(log), "the other run's log\r\n");
+  // Once the other run has ended, the preparation takes the directory and the log with it.
+  other.Release();
+  bool ok = false;
+  m_prep.CreateWorkspace(ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ReadFile(log).find("*** Quorvex Starting ***\r\n"), 0u) << ReadFile(log);
+}
+
 TEST_F(Workspace, FailuresShowTheirMessageAndCloseTheWizard) {
   struct Case {
     std::string entry;    // created inside the workspace ("" for a workspace that is a file)
