@@ -297,8 +297,9 @@ class TPreparation : public TReporter, private TPreparationState {
   bool m_bWizardClosed = false;
   /// The work log waits for the workspace lock before it writes its file.
   bool m_bLogAwaitsLock = false;
-  /// Held from the workspace's creation until this object ends, so that Finish starts the
-  /// IDE on this preparation's copy and no other.
+  /// Held from the start of the work log or the workspace's creation until this object ends,
+  /// so that no other run writes the log meanwhile and Finish starts the IDE on this
+  /// preparation's copy and no other.
   TDirectoryLock m_workspaceLock;
 };
 
