@@ -782,6 +782,12 @@ TEST_F(BatchRunner, EachFaultOfAFileOrDirectoryGetsItsOwnMessage) {
       {"a destination below a file", [] {}, {"--output", m_user / "proj/Project1.dpr/o.txt", "Project1"},
        "cannot create the destination file " + m_user / "proj/Project1.dpr/o.txt: " + m_user /
            "proj/Project1.dpr is not a directory; give another destination with --output"},
+      {"a destination in a directory that cannot be searched",
+       [&] { fs::permissions(m_user / "lib", fs::perms::owner_read | fs::perms::owner_write); },
+       {"--output", m_user / "lib/o.txt", "Project1"},
+       "cannot create the destination file " + m_user / "lib/o.txt: the directory " + m_user /
+           "lib cannot be searched: Permission denied; give another destination with --output",
+       true},
       {"a project directory that cannot be searched", [&] { fs::permissions(m_user / "proj", fs::perms::owner_read); },
        {m_user / "proj/Project1.dpr"},
        "the project file " + m_user / "proj/Project1.dpr cannot be reached: the directory " + m_user /
@@ -806,7 +812,7 @@ TEST_F(BatchRunner, EachFaultOfAFileOrDirectoryGetsItsOwnMessage) {
   for (const auto& c : cases) {
     if (c.needsPermissions && !permissionsBind) continue;
     // Each case starts from the whole fixture, with the Free Pascal pair of run-time files.
-    fs::permissions(m_user / "proj", fs::perms::owner_all);
+    for (const char* dir : {"proj", "lib"}) fs::permissions(m_user / dir, fs::perms::owner_all);
     for (const auto& entry : fs::directory_iterator(m_user.Path())) fs::remove_all(entry.path());
     test::CopyTree(kFixtures + "program", m_user.Path());
     fs::remove_all(m_program / "QVTemp");
