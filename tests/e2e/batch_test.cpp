@@ -781,7 +781,7 @@ TEST_F(BatchRunner, EachFaultOfAFileOrDirectoryGetsItsOwnMessage) {
   } cases[] = {
       {"a destination below a file", [] {}, {"--output", m_user / "proj/Project1.dpr/o.txt", "Project1"},
        "cannot create the destination file " + m_user / "proj/Project1.dpr/o.txt: " + m_user /
-           "proj/Project1.dpr is not a directory; give another destination with --output"},
+           "proj/Project1.dpr is a file, not a directory; give another destination with --output"},
       {"a destination in a directory that cannot be searched",
        [&] { fs::permissions(m_user / "lib", fs::perms::owner_read | fs::perms::owner_write); },
        {"--output", m_user / "lib/o.txt", "Project1"},
