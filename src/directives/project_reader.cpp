@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -121,6 +122,54 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
   if (!locator.is32Bit) newPath = ShortPathName(newPath);
   // The workspace's path may hold a quote of its own.
   return TPathRewrite{entry.first + q1 - 1, entry.first + q2 - 1, DoubleSingleQuotes(newPath)};
+}
+
+/// The identifier that text begins with, after its blanks; empty when it begins otherwise.
+std::string LeadingIdentifier(std::string_view text) {
+  const std::string t = TrimLeft(text);
+  int n = 0;
+  while (n < Length(t) && (std::isalnum(static_cast<unsigned char>(t[static_cast<size_t>(n)])) || t[static_cast<size_t>(n)] == '_')) ++n;
+  return Copy(t, 1, n);
+}
+
+/// Where the directive that begins at 1-based position p of line ends (its last character);
+/// 0 when no directive begins there or it does not end on the line.
+int DirectiveEnd(std::string_view line, int p) {
+  const std::string_view rest = line.substr(static_cast<size_t>(p - 1));
+  if (StartsWith(rest, "{$")) {
+    const size_t close = rest.find('}');
+    return close == std::string_view::npos ? 0 : p + static_cast<int>(close);
+  }
+  if (StartsWith(rest, "(*$")) {
+    const size_t close = rest.find("*)");
+    return close == std::string_view::npos ? 0 : p + static_cast<int>(close) + 1;
+  }
+  return 0;
+}
+
+/// A conditional or include left in the text is code's business: the clause stays in front of it.
+bool StaysBehindClause(std::string_view directive) {
+  std::string name = LowerCase(directive.substr(StartsWith(directive, "{$") ? 2 : 3));
+  name = LeadingIdentifier(name);
+  return name.empty() || name == "if" || name == "ifdef" || name == "ifndef" || name == "ifopt" || name == "else" ||
+         name == "elseif" || name == "endif" || name == "ifend" || name == "i" || name == "include";
+}
+
+/// The first character at or after from that is neither a blank nor a directive that may stand
+/// before the uses clause; line is the number of lines when there is none.
+TLinePosition SkipLeadingDirectives(const StringList& lines, TLinePosition from) {
+  for (int i = from.line; i < static_cast<int>(lines.size()); ++i) {
+    const std::string& line = lines[static_cast<size_t>(i)];
+    int p = i == from.line ? from.column : 1;
+    for (;;) {
+      while (p <= Length(line) && CharAt(line, p) <= ' ') ++p;
+      if (p > Length(line)) break;
+      const int end = DirectiveEnd(line, p);
+      if (end == 0 || StaysBehindClause(Copy(line, p, end - p + 1))) return {i, p};
+      p = end + 1;
+    }
+  }
+  return {static_cast<int>(lines.size()), 1};
 }
 
 void InsertLine(StringList& lines, int index, std::string line) {
@@ -296,27 +345,30 @@ void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lin
   int interfaceLine = -1;
   if (PutRuntimeUnitFirst(runtimeUnit, lines, interfaceLine)) return;
 
+  // The heading, when there is one, is the first word of code; a hint directive named like
+  // it further on (var Stock: Integer library;) is no heading.
   const int count = static_cast<int>(lines.size());
-  for (int i = 0; i < count; ++i) {
-    int p = WordPosition("program", lines[i]);
-    if (p == 0) p = WordPosition("library", lines[i]);
-    if (p == 0) continue;
+  TLinePosition code = SkipLeadingDirectives(lines, {0, 1});
+  if (code.line >= count) return;  // no code at all
+  const std::string firstWord = LowerCase(LeadingIdentifier(CopyFrom(lines[code.line], code.column)));
+  if (firstWord == "program" || firstWord == "library") {
     // The heading ends at its first ";", on this line or a later one.
-    int j = i;
-    int c = PosEx(";", lines[i], LeadingBlankCount(lines[i]) + p);
+    int j = code.line;
+    int c = PosEx(";", lines[j], code.column);
     while (c == 0 && ++j < count) c = Pos(";", lines[j]);
     if (c == 0) return;  // a heading that never ends: the compiler will say so
-    const std::string rest = CopyFrom(lines[j], c + 1);
-    if (!IsBlank(rest)) {  // code after the heading on its line goes after the new clause
-      lines[j] = Copy(lines[j], 1, c);
-      InsertLine(lines, j + 1, rest);
-    }
-    InsertLine(lines, j + 1, UsesLine(runtimeUnit));
-    return;
+    code = SkipLeadingDirectives(lines, {j, c + 1});
   }
-  // No heading: the uses clause opens the program, before its first line of code.
-  for (int i = 0; i < count; ++i)
-    if (!NormalizeLine(lines[i]).empty()) return InsertLine(lines, i, UsesLine(runtimeUnit));
+  // The global switches ({$mode}, {$codepage}, ...) are accepted only before the uses clause.
+  if (code.line >= count) return InsertLine(lines, count, UsesLine(runtimeUnit));
+  std::string& line = lines[code.line];
+  if (IsBlank(Copy(line, 1, code.column - 1))) return InsertLine(lines, code.line, UsesLine(runtimeUnit));
+  // Code after the heading or a directive on its line goes after the new clause.
+  const int splitAt = Length(TrimRight(Copy(line, 1, code.column - 1))) + 1;
+  const std::string rest = CopyFrom(line, splitAt);
+  line = Copy(line, 1, splitAt - 1);
+  InsertLine(lines, code.line + 1, rest);
+  InsertLine(lines, code.line + 1, UsesLine(runtimeUnit));
 }
 
 }  // namespace qv
