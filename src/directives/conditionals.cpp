@@ -201,7 +201,9 @@ void ResolveLevels(TResolution& resolution, std::string& defines, TSwitchState& 
       resolution.KeepIf(level.active);
     } else if (name == "i" || name == "include") {
       MatchDirective(name, line, argument);
-      if (level.active)
+      if (IsCompileTimeInformation(argument))
+        resolution.KeepIf(level.active);
+      else if (level.active)
         resolution.ExpandInclude(argument, defines);
       else
         resolution.Remove();
@@ -373,6 +375,8 @@ bool MatchDirective(std::string_view directive, std::string_view line, std::stri
   argument = a;
   return true;
 }
+
+bool IsCompileTimeInformation(std::string_view includeArgument) { return StartsWith(includeArgument, "%"); }
 
 static std::string Delimited(std::string_view symbol) { return ";" + LowerCase(Trim(symbol)) + ";"; }
 

@@ -65,6 +65,10 @@ bool MatchDirective(std::string_view directive, std::string_view line, std::stri
 /// reading as MatchDirective; empty when it is none.
 std::string BraceDirectiveName(std::string_view line);
 
+/// True for the argument of an include that the compiler fills in itself ({$I %DATE%},
+/// {$I %FPCTARGETCPU%}, an environment variable): it names no file.
+bool IsCompileTimeInformation(std::string_view includeArgument);
+
 bool IsSymbolDefined(std::string_view symbol, std::string_view defines);
 void DefineSymbol(std::string_view symbol, std::string& defines);
 void UndefineSymbol(std::string_view symbol, std::string& defines);

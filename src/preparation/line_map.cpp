@@ -221,8 +221,9 @@ void CompactOriginal(const std::string& path, const TIncludeResolver& resolve, T
   const auto onDirective = [&](const std::string& directive, int line) {
     std::string name, argument;
     SplitDirective(directive.substr(0, directive.size() - (directive.back() == ')' ? 2 : 1)), name, argument);
-    const bool includes = (name == "I" && !argument.empty() && argument != "+" && argument != "-") ||
-                          name == "INCLUDE";
+    const bool includes = ((name == "I" && !argument.empty() && argument != "+" && argument != "-") ||
+                           name == "INCLUDE") &&
+                          !IsCompileTimeInformation(argument);
     if (includes && !conditionals.Active()) return;
     if (includes && resolve && depth < kMaxIncludeDepth) {
       const std::string found = resolve(argument, path);

@@ -106,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"{$IFDEF NO}", "{$DEFINE X}", "{$UNDEF Y}", "{$I missing.inc}", "{$ENDIF}", "{$IFDEF X}", "x;",
                       "{$ENDIF}", "{$IFDEF Y}", "y;", "{$ENDIF}"},
                      {"y;"}},
+        // The compiler fills these in itself: nothing is looked up, an active one stays as written.
+        TResolveCase{"CompileTimeInformationIncludesStay", ";;",
+                     {"S := {$I %DATE%};", "{$INCLUDE %FPCTARGETCPU%}", "{$IFDEF NO}", "{$I %HOME%}", "{$ENDIF}",
+                      "L := {$i %Line%};"},
+                     {"S := ", "{$I %DATE%}", ";", "{$INCLUDE %FPCTARGETCPU%}", "L := ", "{$i %Line%}", ";"}},
         TResolveCase{"InnerLevelOfInactiveLevelStaysInactive", ";b;",
                      {"a;", "{$IFDEF A}", "{$IFDEF B}", "1;", "{$ELSE}", "2;", "{$ENDIF}", "3;", "{$ELSE}", "4;",
                       "{$IFNDEF B}", "5;", "{$ELSE}", "6;", "{$ENDIF}", "{$ENDIF}", "z;"},
