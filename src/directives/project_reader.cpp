@@ -107,7 +107,8 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
   if (IsBlank(written) || IsDirectiveLine(written)) return std::nullopt;
 
   name = locator.ResolveUnitAlias(name, reporter);
-  name = locator.LocateSourceFile(name, locator.projectDir, ".pas");
+  name = explicitPath ? locator.LocateSourceFile(name, locator.projectDir, ".pas")
+                      : locator.LocateUnitSource(name, locator.projectDir);
   if (!locator.is32Bit && !name.empty()) name = ShortPathName(name);
   if (name.empty()) {
     reporter.WriteWorkLog("No source for " + ExtractFileName(written));

@@ -5,10 +5,8 @@
 
 namespace qv {
 
-std::string TUnitLocator::LocateSourceFile(const std::string& name, const std::string& reference,
-                                           const std::string& defaultExt) const {
+std::string TUnitLocator::FirstCandidate(const std::string& name, const std::string& reference) const {
   std::string result = name;
-  if (Pos(".", result) == 0 && !defaultExt.empty()) result += defaultExt;
   if (ExtractFilePath(result).empty()) result = ExtractFilePath(reference) + result;
 
   const std::string dirPart = ExtractFilePath(result);
@@ -19,8 +17,29 @@ std::string TUnitLocator::LocateSourceFile(const std::string& name, const std::s
   } else if (!IsRootedPath(dirPart)) {
     result = ExtractFilePath(projectDir) + result;
   }
+  return result;
+}
+
+std::string TUnitLocator::LocateSourceFile(const std::string& name, const std::string& reference,
+                                           const std::string& defaultExt) const {
+  std::string withExt = name;
+  if (Pos(".", withExt) == 0 && !defaultExt.empty()) withExt += defaultExt;
+  const std::string result = FirstCandidate(withExt, reference);
   if (FileFound(result)) return result;
   return FindOnSearchPath(ExtractFileName(result), searchPath);
+}
+
+std::string TUnitLocator::LocateUnitSource(const std::string& unitName, const std::string& reference) const {
+  for (std::string_view ext : kUnitSourceExtensions)
+    if (std::string first = FirstCandidate(unitName + std::string(ext), reference); FileFound(first)) return first;
+  std::string rest = Trim(searchPath);
+  while (!rest.empty()) {
+    const std::string dir = TakeListItem(rest);
+    for (std::string_view ext : kUnitSourceExtensions)
+      if (std::string found = FindOnSearchPath(ExtractFileName(unitName) + std::string(ext), dir); !found.empty())
+        return found;
+  }
+  return {};
 }
 
 std::string TUnitLocator::FindOnSearchPath(const std::string& fileName, const std::string& path) const {

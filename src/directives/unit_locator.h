@@ -2,12 +2,17 @@
 /// Where the sources a project names are found, and where their prepared copies go: the
 /// project directory, the option file's search path and unit aliases, the workspace.
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "instrument/reporter.h"
 #include "platform/strings.h"
 
 namespace qv {
+
+/// The extensions of unit sources, in the order in which Free Pascal tries them in a directory.
+inline constexpr std::array<std::string_view, 3> kUnitSourceExtensions{".pp", ".pas", ".p"};
 
 struct TUnitLocator {
   std::string projectDir;    ///< the project file's directory, ending in the separator
@@ -21,6 +26,9 @@ struct TUnitLocator {
   /// reference, else in the project directory, else along the search path.
   std::string LocateSourceFile(const std::string& name, const std::string& reference,
                                const std::string& defaultExt) const;
+  /// The source of the unit a uses clause names without a path: in each directory the
+  /// locator tries (as LocateSourceFile), the first of kUnitSourceExtensions that is there.
+  std::string LocateUnitSource(const std::string& unitName, const std::string& reference) const;
   std::string FindOnSearchPath(const std::string& fileName, const std::string& searchPath) const;
   /// The unit an alias stands for (the line logged), else unitName itself.
   std::string ResolveUnitAlias(const std::string& unitName, TReporter& reporter) const;
@@ -28,6 +36,10 @@ struct TUnitLocator {
   std::string WorkspaceFilePath(const std::string& name) const;
   /// name in the project directory when it has no directory part, else name.
   std::string SourceFilePath(const std::string& name) const;
+
+ private:
+  /// Where LocateSourceFile looks first for name (extension already added).
+  std::string FirstCandidate(const std::string& name, const std::string& reference) const;
 };
 
 /// True when name exists as a file or directory (asked the way Windows answers).

@@ -55,6 +55,29 @@ TEST_F(UnitLocation, LocateBesideTheReferenceInTheProjectOrAlongTheSearchPath) {
   }
 }
 
+TEST_F(UnitLocation, UnitSourcesInEveryExtensionInTheCompilersOrder) {
+  for (const char* f : {"Fp/Both.pp", "Fp/Both.pas", "Fp/Pas.pas", "Fp/Pas.p", "Fp/Old.p", "Fp/UPPER.PP", "Fp/Mixed.Pp",
+                        "P1/Deep.pas", "P2/Deep.pp", "P2/Deep.pas"})
+    WriteFile(m_root / f, f);
+  const std::string fp = m_root / "Fp/";
+  struct Case {
+    std::string name, searchPath, expected;
+  } cases[] = {
+      {"Both", "", fp + "Both.pp"},
+      {"Pas", "", fp + "Pas.pas"},
+      {"Old", "", fp + "Old.p"},
+      {"upper", "", fp + "upper.pp"},  // found ignoring case, kept as written
+      {"mixed", "", fp + "mixed.pp"},
+      {"Deep", "../P1;../P2", m_root / "P1/Deep.pas"},  // a directory's .pas before a later one's .pp
+      {"Deep", "../P2;../P1", m_root / "P2/Deep.pp"},
+      {"Unit1", "", ""},  // not beside the reference and not on the search path
+  };
+  for (const auto& c : cases) {
+    m_locator.searchPath = c.searchPath;
+    EXPECT_EQ(m_locator.LocateUnitSource(c.name, fp), c.expected) << c.name << " / " << c.searchPath;
+  }
+}
+
 TEST_F(UnitLocation, FindOnSearchPathTakesRelativeEntriesFromTheProjectDirectory) {
   struct Case {
     std::string fileName, searchPath, expected;
