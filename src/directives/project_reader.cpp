@@ -49,11 +49,6 @@ std::string TextBeforeKeyword(std::string_view trimmedLine, int keywordPos) {
 
 std::string UsesLine(const std::string& runtimeUnit) { return "uses " + runtimeUnit + "; "; }
 
-/// The text left-justified in a field of width characters; longer texts are not cut.
-std::string PadRight(const std::string& text, size_t width) {
-  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
-}
-
 /// One entry of a uses-clause line and where it begins in that line (1-based).
 struct TUsesEntry {
   int first = 1;
@@ -326,6 +321,91 @@ void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringLis
     else
       t = lines[k];
   }
+}
+
+namespace {
+
+bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+/// The words and separators of a prepared source, read once from the front: string
+/// literals and directives are stepped over, also when a directive spans lines.
+class TUsesScanner {
+ public:
+  explicit TUsesScanner(const StringList& lines) : m_lines(lines) {}
+
+  /// The next identifier (dotted names whole) or separator character; empty at the end.
+  std::string Next() {
+    for (;;) {
+      if (m_line >= m_lines.size()) return {};
+      const std::string& line = m_lines[m_line];
+      if (m_pos >= line.size()) {
+        ++m_line;
+        m_pos = 0;
+        continue;
+      }
+      if (!m_closer.empty()) {  // inside a directive
+        const size_t close = line.find(m_closer, m_pos);
+        m_pos = close == std::string::npos ? line.size() : close + m_closer.size();
+        if (close != std::string::npos) m_closer.clear();
+        continue;
+      }
+      const char c = line[m_pos];
+      const char next = m_pos + 1 < line.size() ? line[m_pos + 1] : '\0';
+      if (c == '{') {
+        m_closer = "}";
+        ++m_pos;
+      } else if (c == '(' && next == '*') {
+        m_closer = "*)";
+        m_pos += 2;
+      } else if (c == '/' && next == '/') {
+        m_pos = line.size();
+      } else if (c == '\'') {
+        const size_t close = line.find('\'', m_pos + 1);  // a doubled quote reads as two literals
+        m_pos = close == std::string::npos ? line.size() : close + 1;
+        return "'";
+      } else if (IsIdentifierChar(c) || c == '&') {
+        const size_t first = m_pos;
+        ++m_pos;
+        while (m_pos < line.size() && (IsIdentifierChar(line[m_pos]) ||
+                                       (line[m_pos] == '.' && m_pos + 1 < line.size() && IsIdentifierChar(line[m_pos + 1]))))
+          ++m_pos;
+        return line.substr(first, m_pos - first);
+      } else if (static_cast<unsigned char>(c) <= ' ') {
+        ++m_pos;
+      } else {
+        ++m_pos;
+        return std::string(1, c);
+      }
+    }
+  }
+
+ private:
+  const StringList& m_lines;
+  size_t m_line = 0;
+  size_t m_pos = 0;
+  std::string m_closer;  ///< what ends the directive being stepped over
+};
+
+}  // namespace
+
+StringList ReadUsedUnitNames(const StringList& lines) {
+  StringList names;
+  TUsesScanner scanner(lines);
+  for (std::string word = scanner.Next(); !word.empty(); word = scanner.Next()) {
+    if (LowerCase(word) != "uses") continue;
+    // Name [in 'path'] {, Name [in 'path']} ;
+    bool expectName = true;
+    for (word = scanner.Next(); !word.empty() && word != ";"; word = scanner.Next()) {
+      if (word == ",") {
+        expectName = true;
+      } else if (expectName && IsIdentifierChar(word[0])) {
+        if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, word); }))
+          names.push_back(word);
+        expectName = false;
+      }
+    }
+  }
+  return names;
 }
 
 void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines) {

@@ -13,6 +13,10 @@ namespace qv {
 /// Appends the located unit sources to units (each once) and rewrites explicit unit paths.
 void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringList& lines, StringList& units);
 
+/// The units that the uses clauses of a prepared source name (interface and implementation),
+/// as written, each once ignoring case, in their order; an explicit path's unit by its name.
+StringList ReadUsedUnitNames(const StringList& lines);
+
 /// Puts the run-time unit first in the source's first uses clause, or adds a uses clause.
 void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines);
 

@@ -30,14 +30,17 @@ std::string TUnitLocator::LocateSourceFile(const std::string& name, const std::s
 }
 
 std::string TUnitLocator::LocateUnitSource(const std::string& unitName, const std::string& reference) const {
+  // As the file system spells it: the prepared copy then replaces the plain copy of the
+  // project's files instead of standing beside it in another letter case.
   for (std::string_view ext : kUnitSourceExtensions)
-    if (std::string first = FirstCandidate(unitName + std::string(ext), reference); FileFound(first)) return first;
+    if (std::string first = FirstCandidate(unitName + std::string(ext), reference); FileFound(first))
+      return ResolveExistingPath(first);
   std::string rest = Trim(searchPath);
   while (!rest.empty()) {
     const std::string dir = TakeListItem(rest);
     for (std::string_view ext : kUnitSourceExtensions)
       if (std::string found = FindOnSearchPath(ExtractFileName(unitName) + std::string(ext), dir); !found.empty())
-        return found;
+        return ResolveExistingPath(found);
   }
   return {};
 }

@@ -27,7 +27,8 @@ struct TUnitLocator {
   std::string LocateSourceFile(const std::string& name, const std::string& reference,
                                const std::string& defaultExt) const;
   /// The source of the unit a uses clause names without a path: in each directory the
-  /// locator tries (as LocateSourceFile), the first of kUnitSourceExtensions that is there.
+  /// locator tries (as LocateSourceFile), the first of kUnitSourceExtensions that is there,
+  /// spelt as the file system spells it.
   std::string LocateUnitSource(const std::string& unitName, const std::string& reference) const;
   std::string FindOnSearchPath(const std::string& fileName, const std::string& searchPath) const;
   /// The unit an alias stands for (the line logged), else unitName itself.

@@ -81,6 +81,7 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
     unit.outcome = TPassOutcome::Failure(e.what(), e.Flags());
     return unit;
   }
+  unit.usedUnits = ReadUsedUnitNames(lines);
   AddRuntimeUnitToUses(settings.runtimeUnit, lines);
   // The engine reads a line it has not changed from the pre-pass's note of it.
   TLineNotes notes;

@@ -44,6 +44,7 @@ struct TPreparedUnit {
   /// numbers are marked, to be shifted by the unit's first number.
   StringList lines;
   std::string formFile;  ///< the unit's form file in the user's tree; empty when it has none
+  StringList usedUnits;  ///< the unit names its uses clauses name, as ReadUsedUnitNames reads them
 };
 
 /// Reads, prepares and instruments one unit, writing nothing: units may be prepared so side

@@ -185,4 +185,8 @@ std::string ShowLineBreaks(std::string_view s) {
   return ReplaceAll(ReplaceAll(s, "\r", "<CR>"), "\n", "<LF>");
 }
 
+std::string PadRight(const std::string& text, size_t width) {
+  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
 }  // namespace qv

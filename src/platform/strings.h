@@ -57,6 +57,8 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 /// Takes the first item off a ';'-separated list: the text before the first ';', trimmed;
 /// rest becomes what follows that ';', trimmed.
 std::string TakeListItem(std::string& rest);
+/// The text left-justified in a field of width characters; longer texts are not cut.
+std::string PadRight(const std::string& text, size_t width);
 
 /// Splits at CR LF, LF or CR; an empty text gives no lines; a final line end adds no line.
 StringList SplitLines(std::string_view text);

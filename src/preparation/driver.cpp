@@ -129,6 +129,7 @@ void TPreparation::PrepareProjectStages() {
   ForgetRoutinePlaces();
   m_nestingErrorOrigin = {};
   m_iUnitCount = 0;
+  m_usedUnitSources.clear();
 
   // 1. The version settings.
   SetFileLabel("");

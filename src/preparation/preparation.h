@@ -140,7 +140,12 @@ class TPreparation : public TReporter, private TPreparationState {
   /// Prepares the units, m_iJobs side by side, and takes each in its order as the serial
   /// run does: numbers, log lines, files, the gauge. False when the preparation stops there
   /// (a failure has been shown, or Cancel pressed).
-  bool PrepareUnits(const TUnitPassSettings& settings, const StringList& units);
+  /// The units that the prepared units' uses clauses reach are added to units as each unit is
+  /// taken, so the list and its order are the same at every number of jobs.
+  bool PrepareUnits(const TUnitPassSettings& settings, StringList& units);
+  /// The sources of the user's own that a unit's uses clauses name and that units does not
+  /// hold yet, in their order, each logged.
+  StringList NewUsedUnits(const StringList& usedNames, const StringList& units);
   /// Saves unit i of n, prepared, and takes its routines and log place; false on a failure.
   /// places are those of the unit's routines, numbered from 0.
   bool AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, const TRoutinePlaces& places, int i, int n);
@@ -286,6 +291,9 @@ class TPreparation : public TReporter, private TPreparationState {
   std::vector<std::pair<std::string, std::string>> m_preparedFiles;
   TLineOrigin m_nestingErrorOrigin;
   int m_iUnitCount = 0;
+  /// The source each unit name that a uses clause names was found at (lower case -> path,
+  /// empty when none): many units use the same ones.
+  std::unordered_map<std::string, std::string> m_usedUnitSources;
   /// The units' routines written to the routine list (open while units are taken), and how
   /// many of them there are, and of those the rules left out.
   std::unique_ptr<TLineWriter> m_routineList;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -58,22 +59,47 @@ constexpr int kUnitsAheadPerThread = 1;
 
 }  // namespace
 
-bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringList& units) {
-  const int n = static_cast<int>(units.size());
+StringList TPreparation::NewUsedUnits(const StringList& usedNames, const StringList& units) {
+  const TUnitLocator locator = Locator();
+  StringList added;
+  const auto listed = [](const StringList& list, const std::string& path) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& u) { return SameText(u, path); });
+  };
+  for (const std::string& written : usedNames) {
+    const auto [known, isNew] = m_usedUnitSources.try_emplace(LowerCase(written));
+    if (!isNew) continue;
+    // Only the project's directory and its own search path: the compiler's and the
+    // packages' units are not the user's to profile.
+    std::string found = locator.LocateUnitSource(locator.ResolveUnitAlias(written, *this), m_strProjectDir);
+    if (!m_b32Bit && !found.empty()) found = ShortPathName(found);
+    known->second = found;
+    if (found.empty() || listed(units, found) || listed(added, found)) continue;
+    added.push_back(found);
+    WriteWorkLog(PadRight(written, 20) + " is located in '" + found + "'");
+  }
+  return added;
+}
+
+bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, StringList& units) {
+  const auto count = [&] { return static_cast<int>(units.size()); };
   const auto label = [&](int i) { m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true); };
-  if (m_iJobs <= 1 || n <= 1) {
+  if (m_iJobs <= 1) {
     // One after the other in this thread: the passes show their progress and let Cancel in.
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < count(); ++i) {
       if (m_bCancelled) return false;
       label(i);
       TRoutinePlaces places;
       TPreparedUnit unit = PrepareAndPlace(settings, *this, units[i], places);
-      if (!AcceptUnit(units[i], unit, places, i, n)) return false;
+      const std::string unitPath = units[i];
+      if (!AcceptUnit(unitPath, unit, places, i, count())) return false;
+      for (std::string& path : NewUsedUnits(unit.usedUnits, units)) units.push_back(std::move(path));
     }
     return true;
   }
 
-  std::vector<TUnitJob> jobs(static_cast<size_t>(n));
+  // Grown by the window's thread as units are taken, read by the others: only under the lock.
+  std::deque<TUnitJob> jobs(units.size());
+  int known = count();  // the units the threads may take
   std::mutex mutex;
   // One condition per waiting side, so that an event wakes only a thread it concerns: a
   // worker when a place opens in the window of units ahead, the driver when its next unit is in.
@@ -82,7 +108,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
   int next = 0;   // the next unit a thread takes
   int taken = 0;  // the units this thread has taken in their order
   bool stop = false;
-  const int threadCount = std::min(m_iJobs, n);
+  const int threadCount = m_iJobs;
   const int ahead = threadCount * kUnitsAheadPerThread;
   // The texts of saved units, each to be freed by the thread that made it: a block freed on
   // another thread than the one that took it costs several times more, and the saving
@@ -92,20 +118,22 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
   auto work = [&](int thread) {
     for (;;) {
       int i;
+      std::string unitPath;
       std::vector<StringList> mine;
       {
         std::unique_lock<std::mutex> lock(mutex);
-        placeOpened.wait(lock, [&] { return stop || next >= n || next < taken + ahead; });
+        placeOpened.wait(lock, [&] { return stop || (next < known && next < taken + ahead); });
         mine.swap(spent[static_cast<size_t>(thread)]);
-        if (stop || next >= n) return;
+        if (stop) return;
         i = next++;
+        unitPath = units[static_cast<size_t>(i)];
       }
       mine.clear();
       TUnitReporter reporter(m_bCancelled);
       TPreparedUnit unit;
       TRoutinePlaces places;
       try {
-        unit = PrepareAndPlace(settings, reporter, units[static_cast<size_t>(i)], places);
+        unit = PrepareAndPlace(settings, reporter, unitPath, places);
       } catch (const std::exception& e) {
         unit.outcome = TPassOutcome::Failure(e.what(), kMbIconWarning);
       }
@@ -129,7 +157,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     return result;
   };
 
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < count(); ++i) {
     if (m_bCancelled) return finish(false);
     label(i);
     TUnitJob job;
@@ -150,9 +178,16 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, const StringL
     // A unit that was ready before the driver had to wait still gives Cancel its chance.
     ProcessMessages();
     if (m_bCancelled) return finish(false);
-    if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, job.places, i, n)) return finish(false);
-    const std::lock_guard<std::mutex> lock(mutex);
-    spent[static_cast<size_t>(job.thread)].push_back(std::move(job.unit->lines));
+    if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, job.places, i, count())) return finish(false);
+    StringList added = NewUsedUnits(job.unit->usedUnits, units);
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      spent[static_cast<size_t>(job.thread)].push_back(std::move(job.unit->lines));
+      for (std::string& path : added) units.push_back(std::move(path));
+      jobs.resize(units.size());
+      known = count();
+    }
+    if (!added.empty()) placeOpened.notify_all();
   }
   return finish(true);
 }

@@ -145,7 +145,7 @@ TEST_F(ProjectReaderTest, ReadsEntryForms) {
        {"uses", "  Unit1 in 'Unit1.pas',", "  UNIT1;"},
        {"uses", "  Unit1 in  '<ws>Unit1.pas' ,", "  UNIT1;"},
        {"<proj>Unit1.pas"},
-       {"Unit1.pas            is located in '<proj>Unit1.pas'", "UNIT1                is located in '<proj>UNIT1.pas'"}},
+       {"Unit1.pas            is located in '<proj>Unit1.pas'", "UNIT1                is located in '<proj>Unit1.pas'"}},
       {"16-bit: short paths (the paths themselves here) in the list, the log and the rewritten path",
        {"uses", "  Unit1 in 'Unit1.pas',", "  Unit2;"},
        {"uses", "  Unit1 in  '<ws>Unit1.pas' ,", "  Unit2;"},
@@ -194,6 +194,31 @@ TEST(ReadProjectUses, LocatesUnitsThroughAliasesAndTheSearchPath) {
   EXPECT_EQ(reporter.m_slLog, (StringList{"", "Examining DPR file...", "   wintypes is an alias of Unit2",
                                                   "WINTYPES             is located in '" + root / "Lib/Unit2.pas" + "'",
                                                   "Unit1.pas            is located in '" + root / "Proj/Unit1.pas" + "'"}));
+}
+
+TEST(ReadUsedUnitNames, EveryClauseEachNameOnce) {
+  struct TCase {
+    const char* name;
+    StringList lines;
+    StringList expected;
+  };
+  const std::vector<TCase> cases{
+      {"interface and implementation",
+       {"unit U;", "interface", "uses A, b.Dotted;", "implementation", "USES", "  c,", "  a;", "end."},
+       {"A", "b.Dotted", "c"}},
+      {"explicit paths, directives and strings are stepped over",
+       {"uses X in 'p/uses Y.pas', {$IFDEF Z} Z1, {$ENDIF}", "(*$R+*) W;", "const S = 'uses Q;';"},
+       {"X", "Z1", "W"}},
+      {"a directive over two lines", {"uses {$IF", " defined(Y)} A;"}, {"A"}},
+      {"letters of uses in a word, an unterminated clause",
+       {"var Causes: Integer;", "uses", "  Last"},
+       {"Last"}},
+      {"no clause", {"unit U;", "interface", "implementation", "end."}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadUsedUnitNames(c.lines), c.expected);
+  }
 }
 
 struct TAddCase {

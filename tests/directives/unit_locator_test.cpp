@@ -66,8 +66,8 @@ TEST_F(UnitLocation, UnitSourcesInEveryExtensionInTheCompilersOrder) {
       {"Both", "", fp + "Both.pp"},
       {"Pas", "", fp + "Pas.pas"},
       {"Old", "", fp + "Old.p"},
-      {"upper", "", fp + "upper.pp"},  // found ignoring case, kept as written
-      {"mixed", "", fp + "mixed.pp"},
+      {"upper", "", fp + "UPPER.PP"},  // found ignoring case, as the file system spells it
+      {"mixed", "", fp + "Mixed.Pp"},
       {"Deep", "../P1;../P2", m_root / "P1/Deep.pas"},  // a directory's .pas before a later one's .pp
       {"Deep", "../P2;../P1", m_root / "P2/Deep.pp"},
       {"Unit1", "", ""},  // not beside the reference and not on the search path

@@ -117,7 +117,7 @@ const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "options",
      .project = "Sensor.dpr",
      .hits = {{"Accept", 5}, {"Feed", 1}, {"Mean", 1}, {"Peak", 1}, {"Smoothed", 5}}},
-    {.dir = "outside_dirs", .project = "app/Main.dpr", .hits = {{"Framed", 1}, {"Render", 1}}},
+    {.dir = "outside_dirs", .project = "app/Main.dpr", .hits = {{"Cell", 3}, {"Framed", 1}, {"Render", 1}}},  // Back.pas: used only by Front
     {.dir = "uses_in_quote", .project = "Paths.dpr", .hits = {{"Stock", 1}}},  // a doubled quote in the path
     {.dir = "predefined", .project = "Platform.dpr", .hits = {{"Describe", 1}, {"Report", 1}}},
     {.dir = "predefined", .project = "Platform.dpr", .hits = {{"Describe", 1}, {"Report", 1}}, .version = "-1"},

@@ -93,6 +93,42 @@ TEST_F(UnitJobs, SideBySideTheFilesAndTheLogAreThoseOfOneThread) {
   }
 }
 
+TEST_F(UnitJobs, UnitsReachedThroughOtherUnitsArePreparedOnceInOneOrder) {
+  // Main names A only; A reaches B and the search path's C, B reaches the .pp unit D and A again.
+  const std::string user = m_root / "user/";
+  fs::remove_all(user);
+  const auto unit = [](const std::string& name, const std::string& interfaceUses, const std::string& implUses) {
+    return "unit " + name + ";\r\ninterface\r\n" + interfaceUses + "procedure " + name +
+           "Proc;\r\nimplementation\r\n" + implUses + "procedure " + name + "Proc;\r\nbegin\r\nend;\r\nend.\r\n";
+  };
+  test::WriteFile(user + "Main.dpr", "program Main;\r\nuses A in 'A.pas';\r\nbegin\r\n  AProc;\r\nend.\r\n");
+  test::WriteFile(user + "Main.dof", "[Directories]\r\nSearchPath=lib\r\n");
+  test::WriteFile(user + "A.pas", unit("A", "uses B, SysUtils;\r\n", "uses\r\n  {$IFDEF NEVER} E, {$ENDIF}\r\n  C;\r\n"));
+  test::WriteFile(user + "B.pas", unit("B", "", "uses d, A;\r\n"));
+  test::WriteFile(user + "lib/C.pas", unit("C", "", ""));
+  test::WriteFile(user + "D.pp", unit("D", "uses lib;\r\n", ""));  // a directory's name is no unit source
+  test::WriteFile(user + "E.pas", unit("E", "", ""));
+  test::WriteFile(m_root / "program/QVCPU32.dcu", "compiled run-time unit\r\n");
+  test::WriteFile(m_root / "program/delphi/BIN/DELPHI32.EXE", "");
+  m_project = user + "Main.dpr";
+
+  const TRun serial = Prepare(1);
+  ASSERT_EQ(serial.messages, 0u);
+  StringList prepared;
+  for (const std::string& line : serial.log)
+    if (EndsWith(line, " lines...")) prepared.push_back(ExtractFileName(Copy(line, 1, Pos(",", line) - 1)));
+  EXPECT_EQ(prepared, (StringList{"A.pas", "B.pas", "C.pas", "D.pp"}));  // as spelt on disk, not "d"
+  for (const char* name : {"A.pas", "B.pas", "C.pas", "D.pp"})
+    EXPECT_NE(serial.workspace.at(name).find("EnterProc"), std::string::npos) << name;
+  EXPECT_EQ(serial.workspace.at("E.pas").find("EnterProc"), std::string::npos);  // copied, not reached
+  EXPECT_NE(serial.workspace.at("QVFNLST.pas").find("'DProc'"), std::string::npos);
+  for (int jobs : {2, 8}) {
+    const TRun parallel = Prepare(jobs);
+    EXPECT_EQ(parallel.workspace, serial.workspace) << jobs << " jobs";
+    EXPECT_EQ(parallel.log, serial.log) << jobs << " jobs";
+  }
+}
+
 TEST_F(UnitJobs, CancelStopsARunSideBySide) {
   Generate({8, 4000, 1996});
   bool unitsBegun = false;
