@@ -422,6 +422,34 @@ void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines) {
   InsertLine(lines, interfaceLine + 1, UsesLine(runtimeUnit));
 }
 
+void AddExceptionsSwitch(StringList& lines) {
+  const int count = static_cast<int>(lines.size());
+  int interfaceLine = -1;
+  int implementationLine = -1;
+  int keywordLine = -1;
+  for (int i = 0; i < count && keywordLine < 0; ++i) {
+    const std::string l = Trim(lines[i]);
+    if (interfaceLine < 0 && WordPosition("interface", l) > 0) interfaceLine = i;
+    if (implementationLine < 0 && WordPosition("implementation", l) > 0) implementationLine = i;
+    if (WordPositionAfterDirectives("uses", l) > 0) keywordLine = i;
+  }
+  // The clause is the one the run-time unit was put into: the first of the source.
+  if (keywordLine < 0) return;
+  if (interfaceLine >= 0 && implementationLine >= 0 && implementationLine <= keywordLine) {
+    if (LowerCase(Trim(lines[interfaceLine])) != "interface" && !EndsWith(LowerCase(Trim(lines[interfaceLine])), " interface"))
+      return;  // code after the keyword on its line: no place of its own
+    return InsertLine(lines, interfaceLine + 1, kExceptionsSwitch);
+  }
+  const std::string l = Trim(lines[keywordLine]);
+  const int p = WordPositionAfterDirectives("uses", l);
+  const std::string before = TrimRight(Copy(l, 1, p - 1));
+  if (before.empty()) return InsertLine(lines, keywordLine, kExceptionsSwitch);
+  // A heading or a directive before the keyword stays on its line, in front of the switch.
+  lines[keywordLine] = before;
+  InsertLine(lines, keywordLine + 1, CopyFrom(l, p));
+  InsertLine(lines, keywordLine + 1, kExceptionsSwitch);
+}
+
 void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lines) {
   int interfaceLine = -1;
   if (PutRuntimeUnitFirst(runtimeUnit, lines, interfaceLine)) return;

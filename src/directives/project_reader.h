@@ -20,6 +20,15 @@ StringList ReadUsedUnitNames(const StringList& lines);
 /// Puts the run-time unit first in the source's first uses clause, or adds a uses clause.
 void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines);
 
+/// The switch that gives Free Pascal's default and Turbo Pascal modes try and finally, which
+/// the probes use.
+inline constexpr const char* kExceptionsSwitch = "{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}";
+
+/// Puts kExceptionsSwitch on a line of its own where a mode switch is still taken: in front
+/// of the uses clause that holds the run-time unit, or right after the interface keyword
+/// when that clause is the implementation's.
+void AddExceptionsSwitch(StringList& lines);
+
 /// As AddRuntimeUnitToUses for a project file, which has no interface keyword: a project
 /// file without a uses clause gets one right after its program or library heading.
 void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lines);

@@ -83,6 +83,7 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
   }
   unit.usedUnits = ReadUsedUnitNames(lines);
   AddRuntimeUnitToUses(settings.runtimeUnit, lines);
+  AddExceptionsSwitch(lines);
   // The engine reads a line it has not changed from the pre-pass's note of it.
   TLineNotes notes;
   SplitBlockKeywords(lines, &reporter, &notes);

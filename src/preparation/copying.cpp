@@ -134,6 +134,7 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
 
   ReadProjectUses(Locator(), *this, m_slProjectLines, units);
   AddRuntimeUnitToProjectUses(m_strRuntimeUnit, m_slProjectLines);
+  AddExceptionsSwitch(m_slProjectLines);
   SplitBlockKeywords(m_slProjectLines, this);
   return true;
 }

@@ -8,6 +8,9 @@ namespace qv {
 
 namespace {
 
+/// The mode every registration unit sets for itself.
+const char* const kModeLines[] = {"{$IFDEF FPC}", "  {$MODE DELPHI}", "{$ENDIF}"};
+
 constexpr int kChunkSize = 1000;
 constexpr const char* kRegistrationUnit = "QVFNLST";
 constexpr const char* kRegistrationUnitFile = "QVFNLST.pas";
@@ -94,8 +97,10 @@ void TPreparation::WriteRegistrationUnit() {
     TLineWriter main(mainTarget);
     std::unique_ptr<TLineWriter> more;
     TLineWriter* unit = &main;
-    WriteLines(main, {"unit QVFNLST;", "", "interface", "uses " + m_strRuntimeUnit + ";", "",
-                      "procedure InitQuorvexProfiler;", "", "implementation"});
+    // Compiled in one mode whatever the command line says: the compiled run-time unit was built
+    // against QVFNLST's interface, and another mode's interface would not match it.
+    WriteLines(main, {"unit QVFNLST;", "", kModeLines[0], kModeLines[1], kModeLines[2], "", "interface",
+                      "uses " + m_strRuntimeUnit + ";", "", "procedure InitQuorvexProfiler;", "", "implementation"});
     if (!starts.empty()) {
       main.WriteLine("uses");
       for (size_t u = 0; u < starts.size(); ++u)
@@ -119,7 +124,8 @@ void TPreparation::WriteRegistrationUnit() {
           target = WorkspaceFilePath(unitName + ".pas");
           more = std::make_unique<TLineWriter>(target);
           unit = more.get();
-          WriteLines(*unit, {"unit " + unitName + ";", "", "interface", "uses " + m_strRuntimeUnit + ";", ""});
+          WriteLines(*unit, {"unit " + unitName + ";", "", kModeLines[0], kModeLines[1], kModeLines[2], "", "interface",
+                             "uses " + m_strRuntimeUnit + ";", ""});
           const int last = nextStart < starts.size() ? starts[nextStart] : (n - 1) / kChunkSize + 1;
           for (int c = chunk; c < last; ++c) unit->WriteLine("procedure " + RegisterProcName(c) + ";");
           WriteLines(*unit, {"", "implementation", "", ""});

@@ -421,5 +421,40 @@ TEST_F(Profiling, BundledExampleThroughTheIdeStart) {
   EXPECT_EQ(dumps[0].sortOrder, kSortOrderNames[1]);
 }
 
+// The prepared copy builds the way a Free Pascal user builds it by hand in the workspace: in
+// another mode, optimized, with line information, rebuilt, and again after that, each run
+// printing what the original prints under the same command and writing its results.
+TEST_F(Profiling, ThePreparedCopyBuildsWithTheUsersOwnCompileCommands) {
+  const std::vector<std::vector<std::string>> commands = {{}, {"-Mobjfpc"}, {"-Mdelphi"}, {"-O2"}, {"-gl"}, {"-B"}, {}};
+  for (const char* program : {"ObjMode", "DelphiMode"}) {
+    SCOPED_TRACE(program);
+    UseProject(kFixtures + "modes", std::string(program) + ".dpr");
+    Prepare({"--overwrite", "--no-breakdown"});
+    const std::string original = m_plain / program;
+    CopyTree(m_projectDir, original);
+    for (const auto& options : commands) {
+      std::string shown;
+      for (const auto& o : options) shown += o + " ";
+      SCOPED_TRACE("fpc " + shown);
+      const auto build = [&](const std::string& dir) {
+        std::vector<std::string> argv{QUORVEX_FPC};
+        argv.insert(argv.end(), options.begin(), options.end());
+        argv.push_back(std::string(program) + ".dpr");
+        const TRunResult compiled = RunProgram(argv, dir);
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.output;
+        return RunProgram({dir + "/" + program}, dir);
+      };
+      const TRunResult expected = build(original);
+      fs::remove(m_results);
+      const TRunResult prepared = build(Workspace());
+      EXPECT_EQ(prepared.exitCode, expected.exitCode);
+      EXPECT_EQ(prepared.output, expected.output);
+      const std::vector<TResultDump> dumps = Results();
+      ASSERT_EQ(dumps.size(), 1u);
+      EXPECT_EQ(Hits(dumps[0]).count("ModeText"), 1u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

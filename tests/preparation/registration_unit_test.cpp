@@ -36,7 +36,7 @@ class RegistrationUnit : public ::testing::Test {
 
 std::string Lines(const StringList& lines) { return JoinLines(lines); }
 
-const StringList kHead = {"unit QVFNLST;", "", "interface", "uses QVCPU32;", "", "procedure InitQuorvexProfiler;",
+const StringList kHead = {"unit QVFNLST;", "", "{$IFDEF FPC}", "  {$MODE DELPHI}", "{$ENDIF}", "", "interface", "uses QVCPU32;", "", "procedure InitQuorvexProfiler;",
                           "", "implementation", "", ""};
 
 StringList With(StringList lines, const StringList& more) {
@@ -68,7 +68,7 @@ TEST_F(RegistrationUnit, SmallUnitsLineForLine) {
        {"Main", "Main"},
        true,
        "QVCPU16",
-       {"unit QVFNLST;", "", "interface", "uses QVCPU16;", "", "procedure InitQuorvexProfiler;", "",
+       {"unit QVFNLST;", "", "{$IFDEF FPC}", "  {$MODE DELPHI}", "{$ENDIF}", "", "interface", "uses QVCPU16;", "", "procedure InitQuorvexProfiler;", "",
         "implementation", "", "", "procedure Register0000;", "begin", "    Profiler.iRegisterProc(0, 'Main');",
         "    Profiler.iRegisterProc(1, 'Main');", "end;", "", "procedure InitQuorvexProfiler;", "begin",
         "    Profiler.bCallerTreeProfile := True;", "    Register0000;", "end;", "", "end."}},

@@ -1,6 +1,7 @@
 ﻿unit BomUnit;
 
 interface
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses QVCPU32;
 
 function Answer: Integer;

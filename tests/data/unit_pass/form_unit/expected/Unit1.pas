@@ -6,6 +6,7 @@ unit Unit1;
 
 interface
 
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU32,
 

@@ -1,6 +1,7 @@
 unit CalcImpl;
 
 interface
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses QVCPU32;
 
 function Times(A, B: Integer): Integer;

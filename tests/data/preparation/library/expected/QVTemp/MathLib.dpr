@@ -8,6 +8,7 @@
 
 library MathLib;
 
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU32,
 

@@ -12,6 +12,7 @@ program Project1;
 
 
 
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU32,
 

@@ -1,6 +1,7 @@
 unit Unit2;
 
 interface
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses QVCPU32;
 
 function Twice(N: Integer): Integer;

@@ -1,5 +1,9 @@
 unit QVFNLST;
 
+{$IFDEF FPC}
+  {$MODE DELPHI}
+{$ENDIF}
+
 interface
 uses QVCPU16;
 

@@ -2,6 +2,7 @@ unit Unit1;
 
 interface
 
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU16,
 SysUtils;

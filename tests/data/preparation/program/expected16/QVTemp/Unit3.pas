@@ -1,6 +1,7 @@
 unit Unit3;
 
 interface
+{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 
 function Shout(const S: string): string;
 
