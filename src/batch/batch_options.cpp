@@ -127,8 +127,9 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
       {{{"--start-ide"}, "", "start the Delphi IDE on the prepared copy afterwards"},
        [](O& o, const S&, const S&, S&) { return SetFlag(o.startIde); }},
       {{{"--symbols"}, "delphi|fpc",
-        "the symbols the compiler defines by itself: the Delphi version's\n"
-        "(the default), or those of the installed Free Pascal compiler"},
+        "the symbols the compiler defines by itself: the Delphi version's,\n"
+        "or those of the installed Free Pascal compiler (the default when\n"
+        "the IDE stand-in builds the copy with it)"},
        [](O& o, const S&, const S& v, S& e) {
          if (v != "delphi" && v != "fpc") {
            e = "option --symbols takes delphi or fpc, not '" + v + "'";

@@ -28,7 +28,8 @@ struct TBatchOptions {
   std::optional<std::string> delphiBinDir;
   bool startIde = false;
   /// --symbols: whose predefined symbols resolve the conditionals.
-  TSymbolSource symbols = TSymbolSource::kDelphi;
+  /// None: those of what builds the copy.
+  std::optional<TSymbolSource> symbols;
   /// --jobs: units prepared side by side; none given: one per processor core.
   std::optional<int> jobs;
   bool check = false;  ///< compile the prepared copy and report its errors

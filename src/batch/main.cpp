@@ -201,7 +201,8 @@ int Prepare(TPreparation& preparation, BatchHost& host, const TBatchOptions& opt
                 IntToStr(static_cast<long long>(preparation.RoutineCount())) + " routines of " +
                 ExpandFileName(preparation.Choices().m_cboProjectName.text) + " in " +
                 ExcludeTrailingSeparator(preparation.State().m_strWorkspaceDir) +
-                "; the results will go to " + ExpandFileName(Trim(preparation.Choices().m_cboOutputFile.text)));
+                "; the results will go to " + ExpandFileName(Trim(preparation.Choices().m_cboOutputFile.text)) +
+                "; symbols: " + (preparation.SymbolSource() == TSymbolSource::kFreePascal ? "fpc" : "delphi"));
   if (!options.startIde) return kExitPrepared;
   host.ProcessMessages();  // a Ctrl-C before Finish cancels
   if (preparation.Cancelled()) return kExitStopped;
@@ -256,7 +257,7 @@ int Run(int argc, char** argv) {
   CreateDataDirectory(layout);
   TPreparation preparation(host, choices, Environment, layout.DataDir);
   preparation.SetLibraryDir(layout.LibraryDir);
-  preparation.SetSymbolSource(options->symbols);
+  if (options->symbols) preparation.SetSymbolSource(*options->symbols);
   if (options->delphiBinDir) preparation.ChooseDelphiBinDir(*options->delphiBinDir);
   preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
   host.m_batchText = [&](const std::string& text) { return BatchText(preparation, *options, text); };

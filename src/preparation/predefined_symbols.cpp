@@ -55,7 +55,24 @@ StringList TPreparation::PredefinedSymbols() const {
   return m_symbolSource == TSymbolSource::kFreePascal ? m_slPredefinedSymbols : DelphiPredefinedSymbols(m_b32Bit);
 }
 
+bool TPreparation::BuiltByFreePascal() const {
+  const std::string ide = m_strDelphiBinDir + m_strDelphiExe;
+  const std::string standIn = StandInDir() + m_strDelphiExe;
+  if (ExpandFileName(ide) == ExpandFileName(standIn)) return true;
+  // A copy of the stand-in elsewhere builds the same way.
+  try {
+    return FileExistsAt(standIn) && LoadStringList(ide) == LoadStringList(standIn);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool TPreparation::AskPredefinedSymbols() {
+  if (!m_bSymbolSourceChosen)
+    m_symbolSource = BuiltByFreePascal() ? TSymbolSource::kFreePascal : TSymbolSource::kDelphi;
+  WriteWorkLog(std::string("Symbols=") + (m_symbolSource == TSymbolSource::kFreePascal ? "fpc" : "delphi") +
+               (m_bSymbolSourceChosen ? " (chosen)" : BuiltByFreePascal() ? " (built by Free Pascal)"
+                                                                          : " (built by " + m_strDelphiName + ")"));
   if (m_symbolSource != TSymbolSource::kFreePascal) return true;
   // The IDE stand-in compiles the prepared copy; it names the compiler, so it is asked.
   const std::string standIn = StandInDir() + "DELPHI32.EXE";

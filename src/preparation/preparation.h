@@ -69,6 +69,8 @@ struct TPreparationState {
   int m_iJobs = 1;
   /// Where the symbols the compiler defines by itself come from.
   TSymbolSource m_symbolSource = TSymbolSource::kDelphi;
+  /// The front end chose the source; otherwise it is that of what builds the copy.
+  bool m_bSymbolSourceChosen = false;
   /// The symbols asked from the Free Pascal compiler (with TSymbolSource::kFreePascal).
   StringList m_slPredefinedSymbols;
   /// The unit of each entry of m_routines.names, as the rules name it.
@@ -109,7 +111,14 @@ class TPreparation : public TReporter, private TPreparationState {
   /// for any number.
   void SetJobs(int jobs) { m_iJobs = jobs < 1 ? 1 : jobs; }
   /// Where the symbols the compiler defines by itself are to come from.
-  void SetSymbolSource(TSymbolSource source) { m_symbolSource = source; }
+  void SetSymbolSource(TSymbolSource source) {
+    m_symbolSource = source;
+    m_bSymbolSourceChosen = true;
+  }
+  TSymbolSource SymbolSource() const { return m_symbolSource; }
+  /// True when the IDE program found is the stand-in installed with the program, which builds
+  /// the copy with Free Pascal.
+  bool BuiltByFreePascal() const;
   /// A BIN directory the user named for this run: it is looked in first, and remembered when
   /// it holds the IDE; when it does not, no other directory is taken in its place.
   void ChooseDelphiBinDir(const std::string& dir) { m_strChosenDelphiBinDir = dir; }

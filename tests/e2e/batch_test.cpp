@@ -95,7 +95,7 @@ class BatchRunner : public ::testing::Test {
   /// The line of a successful run of the fixture's project.
   std::string Summary(const std::string& results) const {
     return "Quorvex for Delphi: prepared 3 units and 5 routines of " + m_user / "proj/Project1.dpr in " +
-           m_program / "QVTemp; the results will go to " + m_user / "proj/" + results + "\n";
+           m_program / "QVTemp; the results will go to " + m_user / "proj/" + results + "; symbols: delphi\n";
   }
   StringList Log() const { return SplitLines(ReadFile(m_program / "WorkLog.txt")); }
   std::string Workspace(const std::string& name) const { return ReadFile(m_program / "QVTemp/" + name); }
@@ -393,6 +393,42 @@ TEST_F(BatchRunner, FreePascalSymbolsAreTheCompilersOwnThenTheOptionFilesOnes) {
   // The workspace keeps nothing of the question.
   EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVProbe"));
   EXPECT_FALSE(fs::exists(m_program / "QVTemp/QVProbe.dpr"));
+}
+
+// The default symbols are those of what builds the copy: the stand-in builds it with Free Pascal.
+TEST_F(BatchRunner, TheDefaultSymbolsAreThoseOfWhatBuildsTheCopy) {
+  WriteFile(m_user / "sym/Where.dpr",
+            "program Where;\r\nbegin\r\n{$IFDEF WIN32}\r\n  WriteLn('windows');\r\n{$ELSE}\r\n  WriteLn('other');\r\n"
+            "{$ENDIF}\r\nend.\r\n");
+  struct TCase {
+    bool standIn;  ///< the stand-in is installed, and so found before the Delphi BIN directory given
+    std::vector<std::string> options;
+    const char* logLine;
+    const char* summaryEnd;
+    const char* branch;
+  } cases[] = {
+      {true, {}, "Symbols=fpc (built by Free Pascal)", "; symbols: fpc", "'other'"},
+      {false, {}, "Symbols=delphi (built by Delphi 2.0)", "; symbols: delphi", "'windows'"},
+      {true, {"--symbols", "delphi"}, "Symbols=delphi (chosen)", "; symbols: delphi", "'windows'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    fs::remove_all(m_program / "ide");
+    fs::remove(m_home / "config/Quorvex.Ini");  // no remembered BIN directory
+    if (c.standIn) {
+      fs::create_directories(m_program / "ide");
+      fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
+    }
+    std::vector<std::string> args{m_program / "quorvex-prepare", "--delphi-bin", m_program / "delphi/BIN/"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    for (const char* a : {"--output", "r.txt", "Where.dpr"}) args.push_back(a);
+    const auto result = test::RunProgram(args, m_user / "sym");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(EndsWith(Trim(result.output), c.summaryEnd)) << result.output;
+    const StringList log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), c.logLine), log.end());
+    EXPECT_NE(Workspace("Where.dpr").find(c.branch), std::string::npos) << Workspace("Where.dpr");
+  }
 }
 
 TEST_F(BatchRunner, FreePascalSymbolsThatCannotBeAskedStopThePreparation) {
