@@ -4,6 +4,7 @@
 
 #include "platform/paths.h"
 #include "shell/command_options.h"
+#include "preparation/lazarus_project.h"
 
 namespace qv {
 
@@ -126,6 +127,11 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
        }},
       {{{"--start-ide"}, "", "start the Delphi IDE on the prepared copy afterwards"},
        [](O& o, const S&, const S&, S&) { return SetFlag(o.startIde); }},
+      {{{"--build-mode"}, "NAME", "the build mode of a Lazarus project (default: its default one)"},
+       [](O& o, const S&, const S& v, S&) {
+         o.buildMode = v;
+         return true;
+       }},
       {{{"--symbols"}, "delphi|fpc",
         "the symbols the compiler defines by itself: the Delphi version's,\n"
         "or those of the installed Free Pascal compiler (the default when\n"
@@ -194,9 +200,12 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
     error = "no project file given";
     return std::nullopt;
   }
-  // As on the wizard's command line: whatever extension it has, the project file is a .dpr.
+  // As on the wizard's command line: whatever extension it has, the project file is a .dpr,
+  // unless it is a Lazarus project (its .lpi, or a main source with its .lpi beside it).
   options.projectAsGiven = Trim(projects[0]);
-  options.project = ChangeFileExt(options.projectAsGiven, ".dpr");
+  options.project = LazarusProjectFileOf(ExpandFileName(options.projectAsGiven)).empty()
+                        ? ChangeFileExt(options.projectAsGiven, ".dpr")
+                        : options.projectAsGiven;
   return options;
 }
 

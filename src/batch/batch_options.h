@@ -28,6 +28,8 @@ struct TBatchOptions {
   std::optional<std::string> delphiBinDir;
   bool startIde = false;
   /// --symbols: whose predefined symbols resolve the conditionals.
+  /// --build-mode: the build mode of a Lazarus project; none: its default one.
+  std::optional<std::string> buildMode;
   /// None: those of what builds the copy.
   std::optional<TSymbolSource> symbols;
   /// --jobs: units prepared side by side; none given: one per processor core.

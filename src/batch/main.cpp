@@ -68,9 +68,9 @@ std::string ProjectProblem(const TBatchOptions& options, const std::string& proj
   if (DirectoryExistsAt(given))
     return options.projectAsGiven + " is a directory; give the project file, such as " + ExampleProjectIn(given);
   if (FileExistsAt(given))
-    return options.projectAsGiven + " is not a project file; give the project file (.dpr), such as " +
+    return options.projectAsGiven + " is not a project file; give the project file (.dpr or .lpi), such as " +
            ExampleProjectIn(ExtractFilePath(given));
-  return "the project file " + ExpandFileName(project) + " does not exist; give the path of the project's .dpr file";
+  return "the project file " + ExpandFileName(project) + " does not exist; give the path of the project's .dpr or .lpi file";
 }
 
 /// Why the results cannot go to the destination file, and what to do about it.
@@ -259,6 +259,7 @@ int Run(int argc, char** argv) {
   preparation.SetLibraryDir(layout.LibraryDir);
   if (options->symbols) preparation.SetSymbolSource(*options->symbols);
   if (options->delphiBinDir) preparation.ChooseDelphiBinDir(*options->delphiBinDir);
+  if (options->buildMode) preparation.SetBuildMode(*options->buildMode);
   preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
   host.m_batchText = [&](const std::string& text) { return BatchText(preparation, *options, text); };
   host.m_onCancel = [&] {

@@ -20,7 +20,7 @@ constexpr const char* kSupportReadOnlyMessage =
     "One or more support files are marked as read-only in the QVTemp directory or there is insufficent disk "
     "space to copy files.";
 
-constexpr const char* kProjectFileKinds[] = {".dfm", ".pas", ".pp", ".p", ".res", ".dof", ".opt", ".ini", ".ico", ".bmp"};
+constexpr const char* kProjectFileKinds[] = {".dfm", ".lfm", ".pas", ".pp", ".p", ".res", ".dof", ".opt", ".ini", ".ico", ".bmp"};
 
 bool IsProjectFileKind(const std::string& name) {
   const std::string ext = LowerCase(ExtractFileExt(name));

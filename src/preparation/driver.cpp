@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 
 #include "directives/unit_pass.h"
@@ -172,17 +173,29 @@ void TPreparation::PrepareProjectStages() {
   if (const std::string error = m_environment.TakeWriteError(); !error.empty()) return fail(error);
   WriteWorkLog("DelphiBIN=" + m_strDelphiBinDir);
   // Absolute before anything is derived from it: the prepared copy is compiled from the workspace.
-  const std::string projectPath = SourceFilePath(ExpandFileName(projectName));
+  std::string projectPath = SourceFilePath(ExpandFileName(projectName));
   WriteWorkLog("Name=" + projectPath);
 
-  // 9-12. Conflicts, options, copies.
+  // 9-12. Conflicts, options, copies. A Lazarus project's .lpi stands for the option file,
+  // and its main source for the project file.
   StringList units;
+  m_lazarus = {};
+  const std::string lpi = LazarusProjectFileOf(projectPath);
   if (CheckNameConflicts()) return CloseWizard();
-  if (!ReadOptionFile(projectPath)) return;
+  if (!lpi.empty()) {
+    if (!ReadLazarusProjectFile(lpi)) return;
+    projectPath = m_lazarus.mainSource;
+  } else if (!ReadOptionFile(projectPath)) {
+    return;
+  }
   if (!AskPredefinedSymbols()) return;
   m_host.SetProgress(2);
   if (!CopyProject(projectPath, units)) return CloseWizard();
   if (m_bCancelled) return;
+  for (const std::string& unit : m_lazarus.projectUnits)
+    if (std::none_of(units.begin(), units.end(), [&](const std::string& u) { return SameText(u, unit); }) &&
+        FileExistsAt(unit))
+      units.push_back(unit);
 
   WriteWorkLog("");
   WriteWorkLog("Project type is " + m_strTargetExt);
@@ -208,7 +221,7 @@ void TPreparation::PrepareProjectStages() {
   if (m_bProfileFailed) LocateNestingError(projectPath, workspaceProject);
 
   // 18. A stale compiled target, read-only or not.
-  m_strTargetFile = ChangeFileExt(projectName, m_strTargetExt);
+  m_strTargetFile = ChangeFileExt(projectPath, m_strTargetExt);
   const std::string staleTarget = GuardedDeletePath(WorkspaceFilePath(m_strTargetFile));
   SetArchiveOnly(staleTarget);
   DeleteFileAt(staleTarget);
@@ -238,6 +251,7 @@ void TPreparation::PrepareProjectStages() {
   WriteRegistrationUnit();
   if (m_bWizardClosed && !closedBefore) return;  // its save failed: no later stage runs
   WriteRoutineMap(projectPath);
+  if (IsLazarusProject()) return WriteLazarusProjectFile();
   try {
     WriteOptionFile();
   } catch (const std::exception& e) {

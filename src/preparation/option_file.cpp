@@ -56,6 +56,49 @@ bool TPreparation::ReadOptionFile(const std::string& projectPath) {
   return true;
 }
 
+bool TPreparation::ReadLazarusProjectFile(const std::string& lpiPath) {
+  m_strCompilerSwitches.clear();
+  m_lazarus = ReadLazarusProject(lpiPath, m_strBuildMode);
+  if (!m_lazarus.error.empty()) {
+    ShowUserMessage(m_lazarus.error, kMessageCaption, kMbIconWarning);
+    m_lazarus = {};
+    CloseWizard();
+    return false;
+  }
+  m_strOptionFile = lpiPath;
+  // Units and include files are both looked for along the one search path here.
+  std::string path;
+  for (const std::string* list : {&m_lazarus.otherUnitFiles, &m_lazarus.includeFiles}) {
+    std::string rest = *list;
+    while (!Trim(rest).empty())
+      if (const std::string entry = TakeListItem(rest); !entry.empty() && Pos("$(", entry) == 0)
+        path += (path.empty() ? "" : ";") + entry;
+  }
+  m_strSearchPath = path;
+  m_strConditionals.clear();
+  for (const std::string& symbol : m_lazarus.defines) m_strConditionals += (m_strConditionals.empty() ? "" : ";") + symbol;
+  WriteWorkLog("LazarusProject=" + lpiPath);
+  WriteWorkLog("BuildMode=" + m_lazarus.buildMode);
+  WriteWorkLog("MainSource=" + m_lazarus.mainSource);
+  WriteWorkLog("SyntaxMode=" + m_lazarus.syntaxMode);
+  WriteWorkLog("SearchPath=" + m_strSearchPath);
+  WriteWorkLog("Conditionals=" + m_strConditionals);
+  return true;
+}
+
+void TPreparation::WriteLazarusProjectFile() {
+  WriteWorkLog("Writing the prepared Lazarus project file.");
+  const std::string target = WorkspaceFilePath(ChangeFileExt(m_lazarus.mainSource, ".lpi"));
+  const auto prepared = [&](const std::string& original) {
+    const std::string copy = WorkspaceFilePath(original);
+    return FileExistsAt(copy) ? copy : std::string();
+  };
+  if (const std::string error = WriteLazarusProject(m_lazarus, target, m_strWorkspaceDir, prepared); !error.empty()) {
+    ShowUserMessage(error, kMessageCaption, kMbIconWarning);
+    CloseWizard();
+  }
+}
+
 void TPreparation::ParseUnitAliases(const std::string& text, StringList& names, StringList& targets) {
   std::string rest = Trim(text);
   while (!rest.empty()) {

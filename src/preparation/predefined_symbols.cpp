@@ -56,6 +56,7 @@ StringList TPreparation::PredefinedSymbols() const {
 }
 
 bool TPreparation::BuiltByFreePascal() const {
+  if (IsLazarusProject()) return true;  // lazbuild, the Lazarus IDE or the stand-in
   const std::string ide = m_strDelphiBinDir + m_strDelphiExe;
   const std::string standIn = StandInDir() + m_strDelphiExe;
   if (ExpandFileName(ide) == ExpandFileName(standIn)) return true;
@@ -74,8 +75,11 @@ bool TPreparation::AskPredefinedSymbols() {
                (m_bSymbolSourceChosen ? " (chosen)" : BuiltByFreePascal() ? " (built by Free Pascal)"
                                                                           : " (built by " + m_strDelphiName + ")"));
   if (m_symbolSource != TSymbolSource::kFreePascal) return true;
-  // The IDE stand-in compiles the prepared copy; it names the compiler, so it is asked.
-  const std::string standIn = StandInDir() + "DELPHI32.EXE";
+  // The IDE stand-in compiles the prepared copy; it names the compiler, so it is asked. A
+  // Lazarus project may have found it as its IDE only.
+  std::string standIn = StandInDir() + "DELPHI32.EXE";
+  if (IsLazarusProject() && !FileExistsAt(standIn) && FileExistsAt(m_strDelphiBinDir + "DELPHI32.EXE"))
+    standIn = m_strDelphiBinDir + "DELPHI32.EXE";
   const std::string probeDir = IncludeTrailingSeparator(m_strWorkspaceDir) + kProbeDirName + "/";
   WriteWorkLog("Asking the Free Pascal compiler for its predefined symbols: " + standIn +
                " --predefined-symbols " + probeDir);

@@ -19,6 +19,7 @@
 #include "preparation/choices.h"
 #include "preparation/predefined_symbols.h"
 #include "preparation/compile_check.h"
+#include "preparation/lazarus_project.h"
 #include "preparation/line_map.h"
 #include "preparation/routine_locations.h"
 #include "shell/environment.h"
@@ -69,6 +70,10 @@ struct TPreparationState {
   int m_iJobs = 1;
   /// Where the symbols the compiler defines by itself come from.
   TSymbolSource m_symbolSource = TSymbolSource::kDelphi;
+  /// The Lazarus project read, when the project is one (lpiPath empty otherwise).
+  TLazarusProject m_lazarus;
+  /// The build mode of a Lazarus project to prepare; empty: its default one.
+  std::string m_strBuildMode;
   /// The front end chose the source; otherwise it is that of what builds the copy.
   bool m_bSymbolSourceChosen = false;
   /// The symbols asked from the Free Pascal compiler (with TSymbolSource::kFreePascal).
@@ -116,6 +121,13 @@ class TPreparation : public TReporter, private TPreparationState {
     m_bSymbolSourceChosen = true;
   }
   TSymbolSource SymbolSource() const { return m_symbolSource; }
+  void SetBuildMode(const std::string& mode) { m_strBuildMode = mode; }
+  bool IsLazarusProject() const { return !m_lazarus.lpiPath.empty(); }
+  /// Reads the Lazarus project's file in place of an option file; false when it failed
+  /// (shown, the wizard closed).
+  bool ReadLazarusProjectFile(const std::string& lpiPath);
+  /// Writes the prepared .lpi beside the prepared main source.
+  void WriteLazarusProjectFile();
   /// True when the IDE program found is the stand-in installed with the program, which builds
   /// the copy with Free Pascal.
   bool BuiltByFreePascal() const;

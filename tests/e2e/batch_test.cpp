@@ -178,12 +178,12 @@ TEST_F(BatchRunner, ChecksOfTheFirstStepsStopBeforeThePreparation) {
   } cases[] = {
       {{"Missing.pas"},
        "Quorvex for Delphi: the project file " + m_user / "proj/Missing.dpr" +
-           " does not exist; give the path of the project's .dpr file\n"},
+           " does not exist; give the path of the project's .dpr or .lpi file\n"},
       {{"."}, "Quorvex for Delphi: . is a directory; give the project file, such as " + m_user / "proj/Project1.dpr\n"},
       {{m_user / "lib"}, "Quorvex for Delphi: " + m_user / "lib" + " is a directory; give the project file, such as " +
                              m_user / "lib/Project1.dpr\n"},
       {{"../lib/Unit2.pas"}, "Quorvex for Delphi: ../lib/Unit2.pas is not a project file; give the project file "
-                             "(.dpr), such as " + m_user / "lib/Project1.dpr\n"},
+                             "(.dpr or .lpi), such as " + m_user / "lib/Project1.dpr\n"},
       {{"--output", m_user / "no/such/dir/results.txt", "Project1"},
        "Quorvex for Delphi: cannot create the destination file " + m_user / "no/such/dir/results.txt" +
            ": the directory " + m_user / "no/such/dir" + " does not exist; create it or give another destination "

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "e2e/profiling_support.h"
+#include "platform/paths.h"
 #include "platform/strings.h"
 
 namespace qv::test {
@@ -454,6 +455,35 @@ TEST_F(Profiling, ThePreparedCopyBuildsWithTheUsersOwnCompileCommands) {
       EXPECT_EQ(Hits(dumps[0]).count("ModeText"), 1u);
     }
   }
+}
+
+// A Lazarus console project: units in subdirectories on its own search path, one of them (a
+// .pp) reached only through another unit, an include directory and a define in its custom
+// options. The prepared .lpi is built by lazbuild and runs beside the original built the same way.
+TEST_F(Profiling, ALazarusProjectIsPreparedAndBuiltByLazbuild) {
+  UseProject(kFixtures + "lazarus", "Tally.lpi");
+  const std::string before = TreeSnapshot(m_projectDir);
+  const std::string original = m_plain / "lazarus";
+  CopyTree(m_projectDir, original);
+  const TRunResult built = RunProgram({"lazbuild", "-q", "Tally.lpi"}, original);
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  const TRunResult expected = RunProgram({original + "/Tally"}, original);
+  ASSERT_EQ(expected.output, "+1+2+3+4+5\nTRUE\n");
+
+  Prepare({"--overwrite", "--breakdown"});
+  EXPECT_EQ(TreeSnapshot(m_projectDir), before);  // nothing written into the user's directories
+  const std::string lpi = ReadFile(Workspace() + "Tally.lpi");
+  EXPECT_NE(lpi.find("<OtherUnitFiles Value=\"" + ExcludeTrailingSeparator(Workspace()) + ";" + m_projectDir + "src;"),
+            std::string::npos)
+      << lpi;
+  EXPECT_NE(lpi.find("<SessionStorage Value=\"InProjectDir\""), std::string::npos);  // kept as it was
+  const std::string log = RunStandIn(Workspace() + "Tally.lpr");
+  EXPECT_NE(log.find("building Tally.lpi with lazbuild"), std::string::npos) << log;
+  EXPECT_EQ(ProgramOutput(log), expected.output);
+  const std::vector<TResultDump> dumps = Results();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(Hits(dumps[0]), (std::map<std::string, long>{{"CountTo", 1}, {"Step", 5}}));
+  EXPECT_EQ(dumps[0].CallCounts().at("CountTo"), (std::map<std::string, long>{{"Step", 5}}));
 }
 
 }  // namespace
