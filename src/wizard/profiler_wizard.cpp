@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "platform/file_system.h"
+#include "preparation/lazarus_project.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/qt_message_box.h"
@@ -346,7 +347,7 @@ void TProfilerWizard::CreateControls() {
 
   // The open dialogs.
   m_dlgProject.Title = "Open";
-  m_dlgProject.Filter = "Delphi Project File|*.dpr|All Files|*.*";
+  m_dlgProject.Filter = "Delphi Project File|*.dpr|Lazarus Project File|*.lpi;*.lpr|All Files|*.*";
   m_dlgProject.DefaultExt = "*.dpr";
   m_dlgProject.SetOwner(this);
   m_dlgSupportFiles.Title = "Add Support Files";
@@ -462,7 +463,9 @@ void TProfilerWizard::ParseCommandLine() {
     const std::string parameter = Trim(raw);
     if (parameter.empty()) continue;  // an empty argument names nothing
     if (parameter[0] != '-') {
-      SetProjectText(ChangeFileExt(parameter, ".dpr"));
+      // A Lazarus project keeps its .lpi, or its main source with the .lpi beside it.
+      SetProjectText(LazarusProjectFileOf(ExpandFileName(parameter)).empty() ? ChangeFileExt(parameter, ".dpr")
+                                                                            : parameter);
       // The project's own choices, not those of the recent project shown before: pressing on
       // must not write into another project's results file.
       LoadProjectSettingsIntoControls();

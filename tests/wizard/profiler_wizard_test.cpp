@@ -162,7 +162,7 @@ TEST_F(WizardTest, EveryControlCarriesItsNameAndCaption) {
   EXPECT_EQ(wizard->m_btnAdd->size(), QSize(70, 20));
   EXPECT_FALSE(wizard->m_btnRemove->isEnabled());
   EXPECT_EQ(wizard->m_cmrProjectBrowse->focusPolicy() & Qt::TabFocus, 0);
-  EXPECT_EQ(wizard->m_dlgProject.Filter, "Delphi Project File|*.dpr|All Files|*.*");
+  EXPECT_EQ(wizard->m_dlgProject.Filter, "Delphi Project File|*.dpr|Lazarus Project File|*.lpi;*.lpr|All Files|*.*");
   EXPECT_EQ(wizard->m_dlgProject.DefaultExt, "*.dpr");
   EXPECT_EQ(wizard->m_dlgOpenDelphi.Title, "Find Delphi");
   EXPECT_EQ(wizard->m_dlgOpenDelphi.Filter, "Borland Delphi Compiler|DCC32.EXE");
@@ -429,7 +429,7 @@ TEST_F(WizardTest, BrowsingForTheProjectFillsTheFieldAndItsChoices) {
 
   ASSERT_EQ(m_dialogsRun.size(), 1u);
   EXPECT_EQ(m_dialogsRun[0].InitialDir, m_temp / "elsewhere");
-  EXPECT_EQ(m_dialogsRun[0].Filter, "Delphi Project File|*.dpr|All Files|*.*");
+  EXPECT_EQ(m_dialogsRun[0].Filter, "Delphi Project File|*.dpr|Lazarus Project File|*.lpi;*.lpr|All Files|*.*");
   EXPECT_EQ(Text(wizard->m_cboProjectName), project);
   EXPECT_EQ(wizard->m_cboSortMode->currentIndex(), 3);
   EXPECT_TRUE(wizard->m_cmdForward->isEnabled());
