@@ -400,26 +400,22 @@ TEST_F(BatchRunner, TheDefaultSymbolsAreThoseOfWhatBuildsTheCopy) {
   WriteFile(m_user / "sym/Where.dpr",
             "program Where;\r\nbegin\r\n{$IFDEF WIN32}\r\n  WriteLn('windows');\r\n{$ELSE}\r\n  WriteLn('other');\r\n"
             "{$ENDIF}\r\nend.\r\n");
+  fs::create_directories(m_program / "ide");
+  fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
   struct TCase {
-    bool standIn;  ///< the stand-in is installed, and so found before the Delphi BIN directory given
+    std::string binDir;
     std::vector<std::string> options;
     const char* logLine;
     const char* summaryEnd;
     const char* branch;
   } cases[] = {
-      {true, {}, "Symbols=fpc (built by Free Pascal)", "; symbols: fpc", "'other'"},
-      {false, {}, "Symbols=delphi (built by Delphi 2.0)", "; symbols: delphi", "'windows'"},
-      {true, {"--symbols", "delphi"}, "Symbols=delphi (chosen)", "; symbols: delphi", "'windows'"},
+      {m_program / "ide/", {}, "Symbols=fpc (built by Free Pascal)", "; symbols: fpc", "'other'"},
+      {m_program / "delphi/BIN/", {}, "Symbols=delphi (built by Delphi 2.0)", "; symbols: delphi", "'windows'"},
+      {m_program / "ide/", {"--symbols", "delphi"}, "Symbols=delphi (chosen)", "; symbols: delphi", "'windows'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.logLine);
-    fs::remove_all(m_program / "ide");
-    fs::remove(m_home / "config/Quorvex.Ini");  // no remembered BIN directory
-    if (c.standIn) {
-      fs::create_directories(m_program / "ide");
-      fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
-    }
-    std::vector<std::string> args{m_program / "quorvex-prepare", "--delphi-bin", m_program / "delphi/BIN/"};
+    std::vector<std::string> args{m_program / "quorvex-prepare", "--delphi-bin", c.binDir};
     args.insert(args.end(), c.options.begin(), c.options.end());
     for (const char* a : {"--output", "r.txt", "Where.dpr"}) args.push_back(a);
     const auto result = test::RunProgram(args, m_user / "sym");
