@@ -87,7 +87,19 @@ bool TPreparation::FindDelphiBinDir() {
 void TPreparation::StartDelphi() {
   WriteWorkLog("");
   WriteWorkLog("Starting Delphi Environment...");
-  const std::string projectName = ExtractFileName(m_choices.m_cboProjectName.text);
+  std::string projectName = ExtractFileName(m_choices.m_cboProjectName.text);
+  if (IsLazarusProject()) {
+    // The prepared .lpi, named after the main source; the Lazarus IDE opens it when installed.
+    projectName = ExtractFileName(ChangeFileExt(m_lazarus.mainSource, ".lpi"));
+    if (const std::string lazarus = FindProgramOnPath(kLazarusIdeProgram); !lazarus.empty()) {
+      WriteWorkLog("Starting the Lazarus IDE " + lazarus + " on " + projectName);
+      if (StartProgram(lazarus, QuoteCommandLineArgument(projectName, true), m_strWorkspaceDir) > 32) return;
+      WriteWorkLog("Unable to start the Lazarus IDE.");
+    } else {
+      WriteWorkLog("The Lazarus IDE (" + std::string(kLazarusIdeProgram) + ") is not installed; starting " +
+                   m_strDelphiBinDir + m_strDelphiExe);
+    }
+  }
   const std::string program = m_strDelphiBinDir + m_strDelphiExe;
   const int result = m_b32Bit ? StartProgram(program, QuoteCommandLineArgument(projectName, true), m_strWorkspaceDir)
                               : StartProgram(ShortPathName(program), QuoteCommandLineArgument(projectName, false),

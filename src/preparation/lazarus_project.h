@@ -24,6 +24,9 @@ struct TLazarusProject {
   std::string error;           ///< why the file could not be read; empty when it was
 };
 
+/// The program of the Lazarus IDE (Debian's lazarus-ide), looked for on PATH.
+inline constexpr const char* kLazarusIdeProgram = "lazarus-ide";
+
 /// True for a path whose extension is .lpi, ignoring case.
 bool IsLazarusProjectFile(const std::string& path);
 

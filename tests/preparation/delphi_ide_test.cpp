@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -19,6 +20,7 @@
 namespace qv {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
@@ -218,6 +220,33 @@ TEST_F(DelphiIde, StartsTheIdeOnTheWorkspaceCopy) {
   }
   const StringList& log = m_prep.WorkLog().Lines();
   EXPECT_EQ(StringList(log.begin(), log.begin() + 2), (StringList{"", "Starting Delphi Environment..."}));
+}
+
+TEST_F(DelphiIde, ALazarusProjectStartsTheLazarusIdeOnItsPreparedLpiWhenInstalled) {
+  TempDir delphi, tools, utilities;
+  // The recorders' own tools, on a path that holds no Lazarus IDE of this machine.
+  for (const char* tool : {"dirname", "touch"}) fs::create_symlink(FindProgramOnPath(tool), utilities / tool);
+  WriteRecordingIde(delphi / "BIN/DELPHI32.EXE");
+  test::StateOf(m_prep).m_strDelphiBinDir = delphi / "BIN/";
+  test::StateOf(m_prep).m_strWorkspaceDir = m_program / "QVTemp/";
+  WriteFile(m_program / "QVTemp/Tally Main.lpi", "");
+  test::StateOf(m_prep).m_lazarus.lpiPath = m_project / "Tally.lpi";
+  test::StateOf(m_prep).m_lazarus.mainSource = m_project / "Tally Main.lpr";
+  m_choices.m_cboProjectName.text = m_project / "Tally.lpi";
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "Lazarus IDE installed" : "not installed");
+    const std::string recordDir = installed ? tools.Path() : delphi / "BIN/";
+    if (installed) WriteRecordingIde(tools / kLazarusIdeProgram);
+    setenv("PATH", ((installed ? tools.Path() + ":" : std::string()) + utilities.Path()).c_str(), 1);
+    m_prep.StartDelphi();
+    EXPECT_EQ(WaitForRecord(recordDir), m_program / "QVTemp\n[Tally Main.lpi]\n");
+    const StringList& log = m_prep.WorkLog().Lines();
+    EXPECT_EQ(log.back(), installed ? "Starting the Lazarus IDE " + tools / kLazarusIdeProgram + " on Tally Main.lpi"
+                                    : "The Lazarus IDE (lazarus-ide) is not installed; starting " + delphi /
+                                          "BIN/DELPHI32.EXE");
+    fs::remove(recordDir + "started.txt.done");
+  }
+  EXPECT_TRUE(m_host.m_messages.empty());
 }
 
 TEST_F(DelphiIde, FailedStartIsLoggedShownAndClosesTheWizard) {
