@@ -91,7 +91,9 @@ TLineOrigin TPreparation::LocateNestingError(const std::string& originalPath, co
 
 TCompileCheck TPreparation::CheckPreparedCopy() {
   TCompileCheck check;
-  const std::string projectFile = ExtractFileName(m_choices.m_cboProjectName.text);
+  // A Lazarus project is built from its prepared .lpi, named after the main source.
+  const std::string projectFile = IsLazarusProject() ? ExtractFileName(ChangeFileExt(m_lazarus.mainSource, ".lpi"))
+                                                     : ExtractFileName(m_choices.m_cboProjectName.text);
   const std::string compiler = StandInDir() + (m_b32Bit ? "DELPHI32.EXE" : "DELPHI.EXE");
   WriteWorkLog("");
   WriteWorkLog("Checking that the prepared copy compiles: " + compiler + " --compile-only " + projectFile);
