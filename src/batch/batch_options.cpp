@@ -127,7 +127,7 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
        }},
       {{{"--start-ide"}, "", "start the Delphi IDE on the prepared copy afterwards"},
        [](O& o, const S&, const S&, S&) { return SetFlag(o.startIde); }},
-      {{{"--build-mode"}, "NAME", "the build mode of a Lazarus project (default: its default one)"},
+      {{{"--build-mode"}, "NAME", "the build mode of a Lazarus project (default: the one remembered\nfor the project, else its default one)"},
        [](O& o, const S&, const S& v, S&) {
          o.buildMode = v;
          return true;
@@ -211,6 +211,7 @@ std::optional<TBatchOptions> ParseBatchOptions(int argc, char** argv, std::strin
 
 void ApplyBatchOptions(const TBatchOptions& options, TWizardChoices& choices) {
   if (options.projectType) choices.m_cboProjectType = *options.projectType;
+  if (options.buildMode) choices.m_strBuildMode = *options.buildMode;
   if (options.outputFile) choices.m_cboOutputFile.text = *options.outputFile;
   if (options.overwrite) {
     choices.m_rbOverwriteFile = *options.overwrite;

@@ -259,7 +259,6 @@ int Run(int argc, char** argv) {
   preparation.SetLibraryDir(layout.LibraryDir);
   if (options->symbols) preparation.SetSymbolSource(*options->symbols);
   if (options->delphiBinDir) preparation.ChooseDelphiBinDir(*options->delphiBinDir);
-  if (options->buildMode) preparation.SetBuildMode(*options->buildMode);
   preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
   host.m_batchText = [&](const std::string& text) { return BatchText(preparation, *options, text); };
   host.m_onCancel = [&] {

@@ -106,6 +106,7 @@ void LoadProjectSettings(const TEnvironment& env, TWizardChoices& choices) {
   choices.m_rsgSupportFiles = ReadNumberedList(env, section, keys::kSupportFile);
 
   choices.m_profileRules = LoadProfileRules(env, section);
+  choices.m_strBuildMode = Trim(env.ReadString(section, keys::kBuildMode, ""));
 }
 
 TProfileRules LoadProfileRules(const TEnvironment& env, const std::string& project) {
@@ -150,6 +151,9 @@ void SaveProjectSettings(const TEnvironment& env, const TWizardChoices& choices)
   StringList supportFiles;
   for (const std::string& file : choices.m_rsgSupportFiles) supportFiles.push_back(RememberedPath(file));
   WriteNumberedList(env, section, keys::kSupportFile, supportFiles);
+  // A project that never chose a build mode keeps its section as it was.
+  if (!choices.m_strBuildMode.empty() || !env.ReadString(section, keys::kBuildMode, "").empty())
+    env.WriteString(section, keys::kBuildMode, choices.m_strBuildMode);
   // A project that never had rules keeps its section as it was.
   if (!choices.m_profileRules.empty() || !ReadNumberedList(env, section, keys::kProfileRule).empty())
     SaveProfileRules(env, section, choices.m_profileRules);

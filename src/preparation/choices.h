@@ -36,6 +36,8 @@ struct TWizardChoices {
   /// The project's rules of what to profile; no control shows them, they are kept with the
   /// project's other choices.
   TProfileRules m_profileRules;
+  /// The build mode of a Lazarus project; empty: its default one.
+  std::string m_strBuildMode;
 };
 
 /// Fills the combo box's list and text from "MRUFile1".."MRUFile5" of the section.

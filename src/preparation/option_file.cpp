@@ -58,8 +58,11 @@ bool TPreparation::ReadOptionFile(const std::string& projectPath) {
 
 bool TPreparation::ReadLazarusProjectFile(const std::string& lpiPath) {
   m_strCompilerSwitches.clear();
-  m_lazarus = ReadLazarusProject(lpiPath, m_strBuildMode);
+  m_lazarus = ReadLazarusProject(lpiPath, m_choices.m_strBuildMode);
   if (!m_lazarus.error.empty()) {
+    // A build mode the project does not have is not remembered in place of the one it had.
+    m_choices.m_strBuildMode = Trim(m_environment.ReadString(
+        ProjectSection(m_environment, m_choices.m_cboProjectName.text), keys::kBuildMode, ""));
     ShowUserMessage(m_lazarus.error, kMessageCaption, kMbIconWarning);
     m_lazarus = {};
     CloseWizard();

@@ -72,8 +72,6 @@ struct TPreparationState {
   TSymbolSource m_symbolSource = TSymbolSource::kDelphi;
   /// The Lazarus project read, when the project is one (lpiPath empty otherwise).
   TLazarusProject m_lazarus;
-  /// The build mode of a Lazarus project to prepare; empty: its default one.
-  std::string m_strBuildMode;
   /// The front end chose the source; otherwise it is that of what builds the copy.
   bool m_bSymbolSourceChosen = false;
   /// The symbols asked from the Free Pascal compiler (with TSymbolSource::kFreePascal).
@@ -121,7 +119,6 @@ class TPreparation : public TReporter, private TPreparationState {
     m_bSymbolSourceChosen = true;
   }
   TSymbolSource SymbolSource() const { return m_symbolSource; }
-  void SetBuildMode(const std::string& mode) { m_strBuildMode = mode; }
   bool IsLazarusProject() const { return !m_lazarus.lpiPath.empty(); }
   /// Reads the Lazarus project's file in place of an option file; false when it failed
   /// (shown, the wizard closed).

@@ -25,6 +25,7 @@ inline constexpr const char* kUncalledFuncs = "UncalledFuncs";
 inline constexpr const char* kAppendToFile = "AppendToFile";
 inline constexpr const char* kOverwriteFile = "OverwriteFile";
 inline constexpr const char* kShowBreakdown = "ShowBreakdown";
+inline constexpr const char* kBuildMode = "BuildMode";  ///< a Lazarus project's chosen build mode
 inline constexpr const char* kOutputFile = "OutputFile";
 inline constexpr const char* kSupportFile = "SupportFile";  ///< followed by 0, 1, 2, ...
 inline constexpr const char* kProfileRule = "ProfileRule";  ///< followed by 0, 1, 2, ...

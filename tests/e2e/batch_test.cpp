@@ -427,6 +427,47 @@ TEST_F(BatchRunner, TheDefaultSymbolsAreThoseOfWhatBuildsTheCopy) {
   }
 }
 
+TEST_F(BatchRunner, ALazarusBuildModeIsRememberedForTheProject) {
+  fs::create_directories(m_program / "ide");
+  fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
+  WriteFile(m_user / "laz/Modes.lpr", "program Modes;\nbegin\n{$IFDEF FAST}\n  WriteLn('fast');\n{$ENDIF}\nend.\n");
+  WriteFile(m_user / "laz/Modes.lpi",
+            "<?xml version=\"1.0\"?>\n<CONFIG><ProjectOptions><BuildModes><Item Name=\"Default\" Default=\"True\"/>"
+            "<Item Name=\"Release\"><CompilerOptions><Other><CustomOptions Value=\"-dFAST\"/></Other></CompilerOptions>"
+            "</Item></BuildModes><Units><Unit><Filename Value=\"Modes.lpr\"/><IsPartOfProject Value=\"True\"/></Unit>"
+            "</Units></ProjectOptions><CompilerOptions/></CONFIG>\n");
+  const auto run = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), m_program / "quorvex-prepare");
+    for (const char* a : {"--output", "r.txt", "Modes.lpi"}) options.push_back(a);
+    return test::RunProgram(options, m_user / "laz");
+  };
+  struct TCase {
+    std::vector<std::string> options;
+    int exitCode;
+    const char* mode;  ///< the BuildMode= line, nullptr when it stopped
+    bool fast;
+  } cases[] = {
+      {{}, 0, "BuildMode=Default", false},
+      {{"--build-mode", "release"}, 0, "BuildMode=Release", true},
+      {{}, 0, "BuildMode=Release", true},  // remembered
+      {{"--build-mode", "Debug"}, 1, nullptr, false},
+      {{}, 0, "BuildMode=Release", true},  // the unknown one was not remembered
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "no option" : c.options.back());
+    const auto result = run(c.options);
+    ASSERT_EQ(result.exitCode, c.exitCode) << result.output;
+    if (!c.mode) {
+      EXPECT_NE(result.output.find("has no build mode Debug (it has: Default, Release)."), std::string::npos)
+          << result.output;
+      continue;
+    }
+    const StringList log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), c.mode), log.end());
+    EXPECT_EQ(Workspace("Modes.lpr").find("'fast'") != std::string::npos, c.fast);
+  }
+}
+
 TEST_F(BatchRunner, FreePascalSymbolsThatCannotBeAskedStopThePreparation) {
   fs::create_directories(m_program / "ide");
   fs::copy_file(std::string(QUORVEX_BIN_DIR) + "/ide/DELPHI32.EXE", m_program / "ide/DELPHI32.EXE");
