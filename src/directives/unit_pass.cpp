@@ -72,6 +72,8 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
   }
   reporter.WriteWorkLog(unitPath + ", " + IntToStr(static_cast<long long>(lines.size())) + " lines...");
   unit.formFile = ResolveExistingPath(locator.SourceFilePath(ChangeFileExt(unitPath, ".DFM")));
+  // A Lazarus unit's form.
+  if (unit.formFile.empty()) unit.formFile = ResolveExistingPath(locator.SourceFilePath(ChangeFileExt(unitPath, ".lfm")));
 
   // A byte-order mark is no text of the first line; it goes back in front when saving.
   const bool hadByteOrderMark = RemoveByteOrderMark(lines);
@@ -102,7 +104,8 @@ TPreparedUnit PrepareUnitText(const TUnitPassSettings& settings, TReporter& repo
 void SaveUnit(const TUnitLocator& locator, const std::string& unitPath, TPreparedUnit& unit, int firstNumber) {
   // The form file may be missing (a unit without a form) or already copied with the project.
   if (!unit.formFile.empty()) {
-    const std::string formCopy = locator.WorkspaceFilePath(ChangeFileExt(unitPath, ".DFM"));
+    const bool lazarusForm = LowerCase(ExtractFileExt(unit.formFile)) == ".lfm";
+    const std::string formCopy = locator.WorkspaceFilePath(ChangeFileExt(unitPath, lazarusForm ? ".lfm" : ".DFM"));
     CopyFileTo(unit.formFile, formCopy, true);
     SetArchiveOnly(formCopy);
   }

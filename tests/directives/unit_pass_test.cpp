@@ -125,6 +125,14 @@ TEST_F(UnitPassTest, ProgressCountsTheOriginalsLines) {
   EXPECT_GT(last, sourceLines - 20) << "the last label comes near the unit's end";
 }
 
+TEST_F(UnitPassTest, BringsALazarusFormWhenThereIsNoDelphiOne) {
+  WriteFile(Proj("sub/Main.pas"), "unit Main;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  WriteFile(Proj("sub/Main.lfm"), "object MainForm: TMainForm\r\nend\r\n");
+  ASSERT_FALSE(Prepare(Proj("sub/Main.pas")).failed);
+  EXPECT_EQ(ReadFile(Ws("Main.lfm")), "object MainForm: TMainForm\r\nend\r\n");
+  EXPECT_FALSE(PathExistsAt(Ws("Main.DFM")));
+}
+
 TEST_F(UnitPassTest, KeepsAByteOrderMarkInFrontAndOutOfTheFirstLine) {
   // The mark stands before a conditional directive that must still be recognised.
   CopyFixture("bom_unit/in/BomUnit.pas", Proj("BomUnit.pas"));
