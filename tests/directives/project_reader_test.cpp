@@ -336,6 +336,29 @@ TEST(AddRuntimeUnitToProjectUses, AddsAClauseAfterTheHeadingWhenThereIsNone) {
               });
 }
 
+TEST(AddExceptionsSwitch, GoesWhereAModeSwitchIsStillTaken) {
+  const std::string sw = kExceptionsSwitch;
+  const std::vector<TAddCase> cases{
+      {"in front of the interface clause", {"unit U;", "interface", "uses", "   QVCPU32, ", " A;"},
+       {"unit U;", "interface", sw, "uses", "   QVCPU32, ", " A;"}},
+      {"the implementation's clause: after interface",
+       {"unit U;", "interface", "implementation", "uses", "   QVCPU32, ", " A;"},
+       {"unit U;", "interface", sw, "implementation", "uses", "   QVCPU32, ", " A;"}},
+      {"a heading before the keyword keeps its line",
+       {"program P; {$mode objfpc} uses", "   QVCPU32, ", " A;"},
+       {"program P; {$mode objfpc}", sw, "uses", "   QVCPU32, ", " A;"}},
+      {"code after interface on its line: no place", {"unit U; interface type T = Integer;", "implementation", "uses A;"},
+       {"unit U; interface type T = Integer;", "implementation", "uses A;"}},
+      {"no clause", {"begin", "end."}, {"begin", "end."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringList lines = c.lines;
+    AddExceptionsSwitch(lines);
+    EXPECT_EQ(lines, c.expected);
+  }
+}
+
 // The project file as the preparation leaves it: read, run-time unit added, compiled in the
 // workspace beside the unit copies and run. (Its Profiler call stands in for the probes.)
 TEST_F(ProjectReaderTest, PreparedProjectFilesCompileAndRun) {
