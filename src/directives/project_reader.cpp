@@ -325,8 +325,6 @@ void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringLis
 
 namespace {
 
-bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
 /// The words and separators of a prepared source, read once from the front: string
 /// literals and directives are stepped over, also when a directive spans lines.
 class TUsesScanner {
@@ -433,21 +431,25 @@ void AddExceptionsSwitch(StringList& lines) {
     if (implementationLine < 0 && WordPosition("implementation", l) > 0) implementationLine = i;
     if (WordPositionAfterDirectives("uses", l) > 0) keywordLine = i;
   }
-  // The clause is the one the run-time unit was put into: the first of the source.
+  // The clause is the one the run-time unit was put into: the first of the source. The switch
+  // shares a line that is there already, so that no line is added to the count of the
+  // source's lines, and stands after the words the passes look for at a line's start.
   if (keywordLine < 0) return;
   if (interfaceLine >= 0 && implementationLine >= 0 && implementationLine <= keywordLine) {
-    if (LowerCase(Trim(lines[interfaceLine])) != "interface" && !EndsWith(LowerCase(Trim(lines[interfaceLine])), " interface"))
-      return;  // code after the keyword on its line: no place of its own
-    return InsertLine(lines, interfaceLine + 1, kExceptionsSwitch);
+    std::string& line = lines[interfaceLine];
+    const int p = LeadingBlankCount(line) + WordPosition("interface", Trim(line));
+    line = Copy(line, 1, p + 8) + " " + kExceptionsSwitch + CopyFrom(line, p + 9);
+    return;
   }
-  const std::string l = Trim(lines[keywordLine]);
-  const int p = WordPositionAfterDirectives("uses", l);
-  const std::string before = TrimRight(Copy(l, 1, p - 1));
-  if (before.empty()) return InsertLine(lines, keywordLine, kExceptionsSwitch);
-  // A heading or a directive before the keyword stays on its line, in front of the switch.
-  lines[keywordLine] = before;
-  InsertLine(lines, keywordLine + 1, CopyFrom(l, p));
-  InsertLine(lines, keywordLine + 1, kExceptionsSwitch);
+  std::string& line = lines[keywordLine];
+  const int p = WordPositionAfterDirectives("uses", Trim(line));
+  if (p > 1 || keywordLine == 0) {
+    const int at = LeadingBlankCount(line) + p;
+    line = Copy(line, 1, at - 1) + kExceptionsSwitch + " " + CopyFrom(line, at);
+    return;
+  }
+  std::string& before = lines[keywordLine - 1];
+  before = TrimRight(before) + (IsBlank(before) ? "" : " ") + kExceptionsSwitch;
 }
 
 void AddRuntimeUnitToProjectUses(const std::string& runtimeUnit, StringList& lines) {

@@ -24,9 +24,10 @@ void AddRuntimeUnitToUses(const std::string& runtimeUnit, StringList& lines);
 /// the probes use.
 inline constexpr const char* kExceptionsSwitch = "{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}";
 
-/// Puts kExceptionsSwitch on a line of its own where a mode switch is still taken: in front
-/// of the uses clause that holds the run-time unit, or right after the interface keyword
-/// when that clause is the implementation's.
+/// Puts kExceptionsSwitch where a mode switch is still taken, on a line that is there: at the
+/// end of the line before the uses clause that holds the run-time unit (or in front of the
+/// keyword when text precedes it on its line), or right after the interface keyword when
+/// that clause is the implementation's.
 void AddExceptionsSwitch(StringList& lines);
 
 /// As AddRuntimeUnitToUses for a project file, which has no interface keyword: a project

@@ -339,16 +339,17 @@ TEST(AddRuntimeUnitToProjectUses, AddsAClauseAfterTheHeadingWhenThereIsNone) {
 TEST(AddExceptionsSwitch, GoesWhereAModeSwitchIsStillTaken) {
   const std::string sw = kExceptionsSwitch;
   const std::vector<TAddCase> cases{
-      {"in front of the interface clause", {"unit U;", "interface", "uses", "   QVCPU32, ", " A;"},
-       {"unit U;", "interface", sw, "uses", "   QVCPU32, ", " A;"}},
+      {"before the interface clause", {"unit U;", "interface", "uses", "   QVCPU32, ", " A;"},
+       {"unit U;", "interface " + sw, "uses", "   QVCPU32, ", " A;"}},
       {"the implementation's clause: after interface",
-       {"unit U;", "interface", "implementation", "uses", "   QVCPU32, ", " A;"},
-       {"unit U;", "interface", sw, "implementation", "uses", "   QVCPU32, ", " A;"}},
-      {"a heading before the keyword keeps its line",
+       {"unit U;", "interface type T = Integer;", "implementation", "uses", "   QVCPU32, ", " A;"},
+       {"unit U;", "interface " + sw + " type T = Integer;", "implementation", "uses", "   QVCPU32, ", " A;"}},
+      {"text before the keyword on its line",
        {"program P; {$mode objfpc} uses", "   QVCPU32, ", " A;"},
-       {"program P; {$mode objfpc}", sw, "uses", "   QVCPU32, ", " A;"}},
-      {"code after interface on its line: no place", {"unit U; interface type T = Integer;", "implementation", "uses A;"},
-       {"unit U; interface type T = Integer;", "implementation", "uses A;"}},
+       {"program P; {$mode objfpc} " + sw + " uses", "   QVCPU32, ", " A;"}},
+      {"after a switch on the line before", {"program P;", "{$mode objfpc}", "", "uses QVCPU32; "},
+       {"program P;", "{$mode objfpc}", sw, "uses QVCPU32; "}},
+      {"the keyword on the first line", {"uses QVCPU32; ", "begin"}, {sw + " uses QVCPU32; ", "begin"}},
       {"no clause", {"begin", "end."}, {"begin", "end."}},
   };
   for (const auto& c : cases) {

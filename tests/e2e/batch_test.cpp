@@ -607,7 +607,7 @@ TEST_F(BrokenSources, CheckNamesTheOriginalLineOfACompileError) {
   EXPECT_TRUE(StartsWith(lines[0], "Quorvex for Delphi: " + m_user / "broken/Calc.pas(16) Error: "))
       << lines[0];
   EXPECT_NE(lines[0].find(" (prepared copy: "), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("Calc.pas line 16)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Calc.pas line 15)"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[1], "Quorvex for Delphi: the prepared copy in " + m_program / "QVTemp does not compile");
   EXPECT_NE(ReadFile(m_program / "WorkLog.txt").find("The prepared copy does not compile."), std::string::npos);
 

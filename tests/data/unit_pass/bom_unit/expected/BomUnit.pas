@@ -1,7 +1,6 @@
 ﻿unit BomUnit;
 
-interface
-{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
+interface {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses QVCPU32;
 
 function Answer: Integer;

@@ -5,7 +5,6 @@ unit Unit1;
 
 
 interface
-
 {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU32,

@@ -1,7 +1,6 @@
 unit CalcImpl;
 
-interface
-{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
+interface {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses QVCPU32;
 
 function Times(A, B: Integer): Integer;

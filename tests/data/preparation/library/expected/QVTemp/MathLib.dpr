@@ -7,7 +7,6 @@
  --------------------------------------------------- }
 
 library MathLib;
-
 {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU32,

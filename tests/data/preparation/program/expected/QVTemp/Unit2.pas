@@ -1,7 +1,6 @@
 unit Unit2;
 
-interface
-{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
+interface {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses QVCPU32;
 
 function Twice(N: Integer): Integer;

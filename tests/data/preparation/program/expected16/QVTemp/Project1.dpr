@@ -11,7 +11,6 @@ program Project1;
 
 
 
-
 {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU16,

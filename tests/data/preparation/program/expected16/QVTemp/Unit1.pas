@@ -1,7 +1,6 @@
 unit Unit1;
 
 interface
-
 {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 uses
 QVCPU16,

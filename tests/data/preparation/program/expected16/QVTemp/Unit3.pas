@@ -1,7 +1,6 @@
 unit Unit3;
 
-interface
-{$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
+interface {$IFDEF FPC}{$MODESWITCH EXCEPTIONS}{$ENDIF}
 
 function Shout(const S: string): string;
 
