@@ -217,7 +217,10 @@ class RobustnessTest : public ::testing::Test {
     StringList project = lines;
     ReadProjectUses(locator, reporter, project, units);
     AddRuntimeUnitToProjectUses("QVCPU32", project);
+    AddExceptionsSwitch(project);
+    ReadUsedUnitNames(lines);
     AddRuntimeUnitToUses("QVCPU32", lines);
+    AddExceptionsSwitch(lines);
 
     TLineNotes notes;
     SplitBlockKeywords(lines, nullptr, &notes);
