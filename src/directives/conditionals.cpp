@@ -211,6 +211,11 @@ void ResolveLevels(TResolution& resolution, std::string& defines, TSwitchState& 
       MatchDirective(name, line, argument);
       if (counts) (name == "define" ? DefineSymbol : UndefineSymbol)(argument, defines);
       resolution.KeepIf(level.active);
+    } else if (name == "mode") {
+      // Only Free Pascal knows the directive, and its symbols follow it.
+      MatchDirective(name, line, argument);
+      if (counts && IsSymbolDefined("fpc", defines)) ApplyModeSymbols(argument, defines);
+      resolution.KeepIf(level.active);
     } else if (name == "else" && !level.carried) {
       resolution.Remove();
       if (level.enclosingActive) level.active = !level.active;
@@ -393,6 +398,27 @@ void DefineSymbol(std::string_view symbol, std::string& defines) {
 void UndefineSymbol(std::string_view symbol, std::string& defines) {
   const std::string delimited = Delimited(symbol);
   if (const int p = Pos(delimited, LowerCase(defines))) defines.erase(static_cast<size_t>(p - 1), delimited.size() - 1);
+}
+
+void ApplyModeSymbols(std::string_view mode, std::string& defines) {
+  struct TMode {
+    const char* name;
+    std::vector<const char*> symbols;
+  };
+  static const std::vector<TMode> kModes = {{"fpc", {}},
+                                            {"objfpc", {"fpc_objfpc"}},
+                                            {"delphi", {"fpc_delphi"}},
+                                            {"delphiunicode", {"fpc_delphi", "fpc_unicodestrings", "unicode"}},
+                                            {"tp", {"fpc_tp"}},
+                                            {"macpas", {"fpc_macpas"}},
+                                            {"iso", {"fpc_iso"}},
+                                            {"extendedpascal", {"fpc_extendedpascal"}}};
+  const std::string wanted = LowerCase(Trim(mode));
+  const auto chosen = std::find_if(kModes.begin(), kModes.end(), [&](const TMode& m) { return wanted == m.name; });
+  if (chosen == kModes.end()) return;
+  for (const char* symbol : {"fpc_objfpc", "fpc_delphi", "fpc_tp", "fpc_macpas", "fpc_iso", "fpc_extendedpascal"})
+    UndefineSymbol(symbol, defines);
+  for (const char* symbol : chosen->symbols) DefineSymbol(symbol, defines);
 }
 
 void ResolveConditionals(const TUnitLocator& locator, TReporter& reporter, const std::string& path, StringList& lines,

@@ -72,6 +72,10 @@ bool IsCompileTimeInformation(std::string_view includeArgument);
 bool IsSymbolDefined(std::string_view symbol, std::string_view defines);
 void DefineSymbol(std::string_view symbol, std::string& defines);
 void UndefineSymbol(std::string_view symbol, std::string& defines);
+/// What Free Pascal does to its symbols at {$MODE mode}: the symbol of every other mode goes,
+/// the new mode's comes (FPC_OBJFPC, FPC_DELPHI, ...; FPC's own mode has none). An unknown
+/// mode changes nothing, as the compiler refuses it.
+void ApplyModeSymbols(std::string_view mode, std::string& defines);
 
 /// Every link directive of the given names made to name its object file by its full path.
 void RewriteLinkDirectives(const TUnitLocator& locator, StringList& lines, const std::string& path,

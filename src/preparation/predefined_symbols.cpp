@@ -1,6 +1,7 @@
 #include "preparation/predefined_symbols.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -81,11 +82,16 @@ bool TPreparation::AskPredefinedSymbols() {
   if (IsLazarusProject() && !FileExistsAt(standIn) && FileExistsAt(m_strDelphiBinDir + "DELPHI32.EXE"))
     standIn = m_strDelphiBinDir + "DELPHI32.EXE";
   const std::string probeDir = IncludeTrailingSeparator(m_strWorkspaceDir) + kProbeDirName + "/";
-  WriteWorkLog("Asking the Free Pascal compiler for its predefined symbols: " + standIn +
-               " --predefined-symbols " + probeDir);
+  std::vector<std::string> question{standIn, "--predefined-symbols", probeDir};
+  // lazbuild compiles in the project's syntax mode, ObjFPC when the project names none; a
+  // Delphi project goes to the compiler in Delphi mode, the stand-in's own default.
+  if (IsLazarusProject()) question.push_back(m_lazarus.syntaxMode.empty() ? "objfpc" : LowerCase(m_lazarus.syntaxMode));
+  std::string asked;
+  for (size_t i = 1; i < question.size(); ++i) asked += " " + question[i];
+  WriteWorkLog("Asking the Free Pascal compiler for its predefined symbols: " + standIn + asked);
   std::optional<TProgramRun> run;
   const bool probeDirMade = CreateDirectoryAt(probeDir);
-  if (probeDirMade) run = RunProgramAndWait({standIn, "--predefined-symbols", probeDir}, probeDir);
+  if (probeDirMade) run = RunProgramAndWait(question, probeDir);
   if (DirectoryExistsAt(probeDir)) RemoveDirectoryTree(probeDir);
   m_slPredefinedSymbols = run && run->exitCode == 0 ? ParsePredefinedSymbols(run->output) : StringList{};
   if (m_slPredefinedSymbols.empty()) {

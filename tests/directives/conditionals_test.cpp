@@ -147,6 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "end."},
                      {"{$IF Defined(X) and (Y > 1)}", "x;", "{$ELSEIF Defined(Z)}", "z;", "{$ELSE}", "e;",
                       "{$IFEND}", "{$IF Y}", "y;", "{$ENDIF}", "a;", "end."}},
+        // Free Pascal's symbols follow its mode directive; another compiler has no such directive.
+        TResolveCase{"ModeSwitchesTheModeSymbols", ";fpc;fpc_delphi;",
+                     {"{$mode objfpc}{$H+}", "{$IFDEF FPC_OBJFPC}", "o;", "{$ENDIF}", "{$IFDEF FPC_DELPHI}", "d;",
+                      "{$ENDIF}", "{$MODE DelphiUnicode}", "{$IFDEF FPC_DELPHI}", "{$IFDEF UNICODE}", "u;", "{$ENDIF}",
+                      "{$ENDIF}", "{$mode fpc}", "{$IF defined(FPC_DELPHI) or defined(FPC_OBJFPC)}", "m;", "{$ENDIF}"},
+                     {"{$mode objfpc}", "{$H+}", "o;", "{$MODE DelphiUnicode}", "u;", "{$mode fpc}",
+                      "{$IF defined(FPC_DELPHI) or defined(FPC_OBJFPC)}", "m;", "{$ENDIF}"}},
+        TResolveCase{"ModeOfAnInactiveBranchOrWithoutFreePascal", ";fpc_delphi;",
+                     {"{$mode objfpc}", "{$IFDEF FPC_DELPHI}", "d;", "{$ENDIF}", "{$IFDEF NO}", "{$mode tp}", "{$ENDIF}"},
+                     {"{$mode objfpc}", "d;"}},
         // Several directives of one line each get their own line first.
         TResolveCase{"OneLineConditional", ";;",
                      {"x := 1; {$IFDEF WIN32} y := 2; {$ELSE} y := 3; {$ENDIF} z := 4;", "w;"},

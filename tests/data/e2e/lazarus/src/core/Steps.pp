@@ -15,6 +15,10 @@ begin
 {$ELSE}
   Step := Chr(Ord('0') + I);
 {$ENDIF}
+{$IFDEF FPC_DELPHI}
+  { a unit without a mode of its own is compiled in the project's, ObjFPC here }
+  Step := Step + '?';
+{$ENDIF}
 end;
 
 end.
