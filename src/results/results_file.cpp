@@ -41,10 +41,13 @@ namespace {
 constexpr std::string_view kTitle = "Quorvex profile results";
 constexpr std::string_view kBreakdownTitle = "Breakdown of called routines";
 constexpr std::string_view kPathsTitle = "Call paths (version ";
+/// The mark before an own time that is a bound, and the line under the table that says so.
+constexpr char kBoundMark = '~';
+constexpr std::string_view kBoundFootnote = "~ the probe correction is larger than the time shown: treat it as a bound";
 constexpr int kPathsVersion = 1;
 
 /// What a numeric column holds, by its title.
-enum class TColumn { Count, Own, Total, PerCall, Share, Other };
+enum class TColumn { Count, Own, Total, PerCall, Share, Correction, Other };
 
 TColumn ColumnOf(const std::string& title) {
   if (title == "Hits" || title == "Calls") return TColumn::Count;
@@ -52,6 +55,7 @@ TColumn ColumnOf(const std::string& title) {
   if (title == "Own+callees (us)") return TColumn::Total;
   if (title == "Per call (us)") return TColumn::PerCall;
   if (title == "Share (%)") return TColumn::Share;
+  if (title == "Correction (us)") return TColumn::Correction;
   return TColumn::Other;
 }
 
@@ -118,7 +122,8 @@ std::string Quoted(const std::string& line) {
 struct TTableLine {
   std::string Name;
   long long Count = 0;
-  double Own = 0, Total = 0, PerCall = 0, Share = 0;
+  double Own = 0, Total = 0, PerCall = 0, Share = 0, Correction = 0;
+  bool Bound = false;
 };
 
 class TResultsReader {
@@ -201,6 +206,7 @@ class TResultsReader {
           m_state = kAfterTable;
           return true;
         }
+        if (line == kBoundFootnote) return true;
         return RoutineRow(line);
       case kAfterTable:
         if (line.empty()) return true;
@@ -311,6 +317,13 @@ class TResultsReader {
       d.SortOrder = value("Sort order:");
       for (size_t k = 0; k < kSortOrderNames.size(); ++k)
         if (kSortOrderNames[k] == d.SortOrder) d.SortMode = static_cast<int>(k);
+    } else if (StartsWith(line, "Probe cost:")) {
+      // "<inner> ns inside a routine, <call> ns per call; <rate> probed calls per ms"
+      const auto w = Words(value("Probe cost:"));
+      if (w.size() < 12 || !ParseNumber(w[0], d.InnerCostNs) || !ParseNumber(w[5], d.CallCostNs) ||
+          !ParseNumber(w[9], d.CallsPerMs))
+        return Fail("the probe cost cannot be read: " + Quoted(line));
+      d.HasCorrection = true;
     } else if (StartsWith(line, "Total time:")) {
       // "<time> us in <calls> calls of <routines> routines"
       const auto w = Words(value("Total time:"));
@@ -347,7 +360,11 @@ class TResultsReader {
     const size_t first = words.size() - columns.size();
     for (size_t k = 0; k < columns.size(); ++k) {
       double v = 0;
-      const std::string& word = words[first + k];
+      std::string word = words[first + k];
+      if (columns[k] == TColumn::Own && !word.empty() && word[0] == kBoundMark) {
+        out.Bound = true;
+        word.erase(0, 1);
+      }
       if (columns[k] == TColumn::Count ? !ParseCount(word, out.Count) : !ParseNumber(word, v))
         return Fail("\"" + word + "\" is not a " + (columns[k] == TColumn::Count ? "count" : "number") + ": " +
                     Quoted(line));
@@ -357,6 +374,7 @@ class TResultsReader {
         case TColumn::Total: out.Total = v; break;
         case TColumn::PerCall: out.PerCall = v; break;
         case TColumn::Share: out.Share = v; break;
+        case TColumn::Correction: out.Correction = v; break;
         case TColumn::Other: break;
       }
     }
@@ -384,6 +402,8 @@ class TResultsReader {
     r.Total = t.Total;
     r.PerCall = t.PerCall;
     r.Share = t.Share;
+    r.Correction = t.Correction;
+    r.Bound = t.Bound;
     r.Line = m_line;
     Dump().Routines.push_back(r);
     return true;

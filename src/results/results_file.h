@@ -15,6 +15,10 @@ struct TRoutineResult {
   double Total = 0;    ///< microseconds from entry to exit, callees included
   double PerCall = 0;  ///< own time per hit
   double Share = 0;    ///< own time as a percentage of the dump's total
+  /// Microseconds of probe cost taken off the own time (0 in files written before the run-time told it).
+  double Correction = 0;
+  /// The correction is larger than the own time left: the own time is a bound, not a measure.
+  bool Bound = false;
   int Line = 0;        ///< the file's line that holds the row (1-based)
 };
 
@@ -67,6 +71,10 @@ struct TResultsDump {
   double TotalTime = 0;
   long long TotalCalls = 0;
   long long RoutinesRun = 0;
+  /// The probe cost the writing thread took off (nanoseconds) and the probed calls per
+  /// millisecond of the run; HasCorrection is false in files without them.
+  bool HasCorrection = false;
+  double InnerCostNs = 0, CallCostNs = 0, CallsPerMs = 0;
   /// Header lines this reader does not interpret, kept as written.
   std::vector<std::string> Notes;
   std::vector<TRoutineResult> Routines;  ///< in listed order
