@@ -19,6 +19,8 @@ struct TResultRow {
   std::string name;
   long hits = 0;
   double own = 0, total = 0, perCall = 0, share = 0;
+  double correction = 0;  ///< probe cost taken off the own time
+  bool bound = false;     ///< the correction is larger than the own time
 };
 
 struct TCallRow {
@@ -31,6 +33,7 @@ struct TCallRow {
 struct TResultDump {
   std::string program, written, sortOrder;
   double totalTime = 0;
+  double innerCostNs = 0, callCostNs = 0, callsPerMs = 0;
   long unprofiled = 0;  ///< routines the project's rules left out
   std::vector<TResultRow> rows;
   bool hasBreakdown = false;
@@ -70,10 +73,13 @@ inline std::vector<TResultDump> ParseResultsFile(const std::string& text) {
     d.written = read.Written;
     d.sortOrder = read.SortOrder;
     d.totalTime = read.TotalTime;
+    d.innerCostNs = read.InnerCostNs;
+    d.callCostNs = read.CallCostNs;
+    d.callsPerMs = read.CallsPerMs;
     for (const auto& note : read.Notes)
       if (note.ends_with(" routines not profiled by the project's rules")) d.unprofiled = std::stol(note);
     for (const auto& r : read.Routines)
-      d.rows.push_back({r.Name, static_cast<long>(r.Hits), r.Own, r.Total, r.PerCall, r.Share});
+      d.rows.push_back({r.Name, static_cast<long>(r.Hits), r.Own, r.Total, r.PerCall, r.Share, r.Correction, r.Bound});
     d.hasBreakdown = read.HasBreakdown;
     for (const auto& caller : read.Breakdown) {
       auto& callees = d.breakdown[caller.Caller];

@@ -137,31 +137,50 @@ INSTANTIATE_TEST_SUITE_P(BothUnits, RuntimeUnits, ::testing::Values("QVCPU32", "
 // once after writing. "step,inner,call" fixes the probe costs taken off (in nanoseconds);
 // with the step alone they are measured at start-up and come out as exactly what the probes
 // read, so that every routine shows nothing.
+//
+// The correction of a row is what was taken off its own time: per call the inner cost, and
+// for each probed call it made the call cost less the callee's inner cost (which the
+// callee's own time took). Where a call was held at its callees' time, it is the whole
+// time the call measured outside them. The mark is set where the correction exceeds the
+// own time.
 TEST_P(RuntimeUnits, TestClockGivesExactTimes) {
-  using TRow = std::tuple<long, double, double>;  // hits, own, own + callees (us)
+  // hits, own, own + callees, correction (us), marked as a bound
+  using TRow = std::tuple<long, double, double, double, bool>;
   using TCall = std::tuple<std::string, long, double, double>;
   struct TCase {
     std::string clock;
     std::map<std::string, TRow> rows;
     std::map<std::string, std::vector<TCall>> breakdown;
     double totalTime;
+    double innerNs, callNs;
+    double callsPerMs;  ///< < 0: not checked
   };
   // Step 1000, inner cost 300, call cost 1500: Leaf measures 1000 - 300 each time; Fact(1)
   // 3000 - 300 - 1 * 1500 = 1200 with Leaf's 700 in it; Fact(2) 7000 - 300 - 3 * 1500 = 2200;
   // Fact(3) 11000 - 300 - 5 * 1500 = 3200. Top and Stopper are still running at the dump:
   // Stopper 1000 - 300; Top 16000 - 300 - 8 * 1500 = 3700 is less than its callees' 4600,
   // so it gets their time and no own time.
+  // Corrections: Leaf 4 * 300; Fact(1) 300 + 1 * 1200, Fact(2) and Fact(3) 300 + 2 * 1200 each;
+  // Stopper 300; Top 16000 less its callees' 11000 + 1000 + 1000 as measured.
+  // With the step alone every call measures exactly its probes, all of it taken off.
+  // With the costs given, the 9 calls ran in the 17 clock reads after the start: 17 us.
   const std::vector<TCase> cases = {
       {"1000,300,1500",
-       {{"Top", {1, 0.0, 4.6}}, {"Fact", {3, 1.1, 3.2}}, {"Leaf", {4, 2.8, 2.8}}, {"Stopper", {1, 0.7, 0.7}}},
+       {{"Top", {1, 0.0, 4.6, 3.0, true}},
+        {"Fact", {3, 1.1, 3.2, 6.9, true}},
+        {"Leaf", {4, 2.8, 2.8, 1.2, false}},
+        {"Stopper", {1, 0.7, 0.7, 0.3, false}}},
        {{"Top", {{"Leaf", 1, 0.7, 0.7}, {"Stopper", 1, 0.7, 0.7}, {"Fact", 1, 0.3, 3.2}}},
         {"Fact", {{"Leaf", 3, 2.1, 2.1}, {"Fact", 2, 0.8, 2.2}}}},
-       4.6},
+       4.6, 300, 1500, 529.4},
       {"1000",
-       {{"Top", {1, 0, 0}}, {"Fact", {3, 0, 0}}, {"Leaf", {4, 0, 0}}, {"Stopper", {1, 0, 0}}},
+       {{"Top", {1, 0, 0, 3.0, true}},
+        {"Fact", {3, 0, 0, 8.0, true}},
+        {"Leaf", {4, 0, 0, 4.0, true}},
+        {"Stopper", {1, 0, 0, 1.0, true}}},
        {{"Top", {{"Fact", 1, 0, 0}, {"Leaf", 1, 0, 0}, {"Stopper", 1, 0, 0}}},
         {"Fact", {{"Fact", 2, 0, 0}, {"Leaf", 3, 0, 0}}}},
-       0},
+       0, 1000, 2000, -1},
   };
   const RuntimeProgram clock("clock", "Clock", GetParam());
   for (const TCase& c : cases) {
@@ -172,10 +191,15 @@ TEST_P(RuntimeUnits, TestClockGivesExactTimes) {
     ASSERT_EQ(dumps.size(), 1u);
     const TResultDump& d = dumps[0];
     EXPECT_DOUBLE_EQ(d.totalTime, c.totalTime);
+    EXPECT_EQ(std::make_pair(d.innerCostNs, d.callCostNs), std::make_pair(c.innerNs, c.callNs));
+    if (c.callsPerMs >= 0) {
+      EXPECT_DOUBLE_EQ(d.callsPerMs, c.callsPerMs);
+    }
     ASSERT_EQ(d.rows.size(), c.rows.size());
     for (const auto& [name, row] : c.rows) {
-      ASSERT_NE(d.Row(name), nullptr) << name;
-      EXPECT_EQ((TRow{d.Row(name)->hits, d.Row(name)->own, d.Row(name)->total}), row) << name;
+      const TResultRow* r = d.Row(name);
+      ASSERT_NE(r, nullptr) << name;
+      EXPECT_EQ((TRow{r->hits, r->own, r->total, r->correction, r->bound}), row) << name;
     }
     std::map<std::string, std::vector<TCall>> breakdown;
     for (const auto& [caller, callees] : d.breakdown)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "platform/strings.h"
 #include "results/layouts_fixture.h"
@@ -283,6 +284,82 @@ TEST_F(ResultsReader, ReadsTheCallPathsAndSkipsALayoutItDoesNotKnow) {
       EXPECT_EQ(f.Dumps.size(), last);
     }
   }
+}
+
+// The mark goes with the figures the run-time wrote: set exactly where the correction is
+// larger than the own time, and the footnote under a table that has one.
+TEST_F(ResultsReader, ReadsTheCorrectionAndItsMarkWhereTheRunTimeSetThem) {
+  const std::string text = Text();
+  const TResultsFile f = ReadResultsText(text);
+  ASSERT_TRUE(f.Ok()) << f.Error;
+  const StringList lines = SplitLines(text);
+  for (const TResultsDump& d : f.Dumps) {
+    EXPECT_TRUE(d.HasCorrection);
+    EXPECT_GT(d.CallCostNs, 0);
+    EXPECT_GT(d.CallsPerMs, 0);
+    bool anyBound = false;
+    for (const auto& r : d.Routines) {
+      const std::string& line = lines[static_cast<size_t>(r.Line - 1)];
+      EXPECT_EQ(r.Bound, line.find('~') != std::string::npos) << line;
+      if (r.Bound) {
+        EXPECT_GE(r.Correction, r.Own) << line;
+      } else {
+        EXPECT_LE(r.Correction, r.Own) << line;
+      }
+      anyBound = anyBound || r.Bound;
+    }
+    const std::string afterRows = lines[static_cast<size_t>(d.Routines.back().Line)];
+    EXPECT_EQ(afterRows, anyBound ? "~ the probe correction is larger than the time shown: treat it as a bound" : "");
+  }
+}
+
+// A file from before the correction column reads as before, with no correction; one with a
+// column added after it still finds the correction by its title.
+TEST(ResultsReaderLayout, TheCorrectionColumnIsReadByItsTitle) {
+  const std::string head =
+      "Quorvex profile results\n"
+      "Program:    /tmp/P\n"
+      "Written:    2025-03-14 09:26:53\n"
+      "Sort order: Function Time Only (Minus Called Functions)\n"
+      "Total time: 3.500 us in 12 calls of 2 routines\n";
+  const std::string cost = "Probe cost: 4.2 ns inside a routine, 11.5 ns per call; 5308.6 probed calls per ms\n";
+  const std::string old = head +
+                          "\n"
+                          "Routine     Hits          Own (us)  Own+callees (us)     Per call (us)  Share (%)\n"
+                          "----------------------------------------------------------------------------------\n"
+                          "Tiny          10             0.500             0.500             0.050      14.29\n"
+                          "Big            2             3.000             3.500             1.500      85.71\n"
+                          "\n";
+  const std::string widened = head + cost +
+                              "\n"
+                              "Routine  Hits  Own (us)  Own+callees (us)  Per call (us)  Share (%)  Correction (us)  Later\n"
+                              "-----\n"
+                              "Tiny       10    ~0.500             0.500          0.050      14.29            0.720      7\n"
+                              "Big         2     3.000             3.500          1.500      85.71            0.031      7\n"
+                              "~ the probe correction is larger than the time shown: treat it as a bound\n"
+                              "\n";
+  const TResultsFile o = ReadResultsText(old);
+  ASSERT_TRUE(o.Ok()) << o.Error;
+  EXPECT_FALSE(o.Dumps[0].HasCorrection);
+  for (const auto& r : o.Dumps[0].Routines) EXPECT_EQ(std::make_pair(r.Correction, r.Bound), std::make_pair(0.0, false));
+
+  const TResultsFile w = ReadResultsText(widened);
+  ASSERT_TRUE(w.Ok()) << w.Error;
+  const TResultsDump& d = w.Dumps[0];
+  EXPECT_TRUE(d.HasCorrection);
+  EXPECT_EQ((std::vector<double>{d.InnerCostNs, d.CallCostNs, d.CallsPerMs}), (std::vector<double>{4.2, 11.5, 5308.6}));
+  EXPECT_TRUE(d.Notes.empty());
+  ASSERT_EQ(d.Routines.size(), 2u);
+  EXPECT_EQ((std::vector<std::tuple<double, double, bool>>{{d.Routines[0].Own, d.Routines[0].Correction, d.Routines[0].Bound},
+                                                           {d.Routines[1].Own, d.Routines[1].Correction, d.Routines[1].Bound}}),
+            (std::vector<std::tuple<double, double, bool>>{{0.5, 0.72, true}, {3.0, 0.031, false}}));
+
+  // A probe cost line that does not say its figures is named; a mark on another column is no number.
+  const TResultsFile badCost = ReadResultsText(ReplaceAll(widened, "11.5 ns", "some ns"));
+  EXPECT_EQ(badCost.ErrorLine, 6) << badCost.Error;
+  EXPECT_NE(badCost.Error.find("probe cost"), std::string::npos) << badCost.Error;
+  const TResultsFile markOnHits = ReadResultsText(ReplaceAll(widened, "Big         2", "Big        ~2"));
+  EXPECT_EQ(markOnHits.ErrorLine, 11) << markOnHits.Error;
 }
 
 TEST(ResultsReaderFiles, AMissingFileOrADirectoryIsAnError) {
