@@ -39,12 +39,24 @@ std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map) {
   std::map<std::string, const TCallerBreakdown*> callees;
   for (const auto& b : dump.Breakdown) callees.emplace(b.Caller, &b);
 
-  long long total = 0;
-  for (const auto& r : dump.Routines) total += r.Hits > 0 ? Nanoseconds(r.Own) : 0;
-
+  long long total = 0, corrected = 0;
+  for (const auto& r : dump.Routines) {
+    total += r.Hits > 0 ? Nanoseconds(r.Own) : 0;
+    corrected += r.Hits > 0 ? Nanoseconds(r.Correction) : 0;
+  }
+  // The probe cost taken off is a second event, so that a reader sees it beside each own
+  // time; the calls carry none (it is not known by caller).
+  const bool correction = dump.HasCorrection;
+  const auto costs = [&](long long own, long long corr) {
+    return IntToStr(own) + (correction ? " " + IntToStr(corr) : std::string());
+  };
   StringList out = {"# callgrind format", "version: 1", "creator: Quorvex for Delphi", "cmd: " + dump.Program,
                     "desc: Written: " + dump.Written, "desc: Sort order: " + dump.SortOrder, "positions: line",
-                    "event: ns : Time (ns)", "events: ns", "summary: " + IntToStr(total), ""};
+                    "event: ns : Time (ns)"};
+  if (correction) out.push_back("event: corr : Probe correction (ns)");
+  out.push_back(correction ? "events: ns corr" : "events: ns");
+  out.push_back("summary: " + costs(total, corrected));
+  out.push_back("");
   TNameTable files, functions;
   for (const auto& r : dump.Routines) {
     if (r.Hits <= 0) continue;
@@ -52,7 +64,7 @@ std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map) {
     const int line = lineOf(r.Name);
     out.push_back("fl=" + files.Ref(file));
     out.push_back("fn=" + functions.Ref(map.DisplayName(r.Name)));
-    out.push_back(IntToStr(line) + " " + IntToStr(Nanoseconds(r.Own)));
+    out.push_back(IntToStr(line) + " " + costs(Nanoseconds(r.Own), Nanoseconds(r.Correction)));
     const auto it = callees.find(r.Name);
     if (it == callees.end()) continue;
     for (const auto& c : it->second->Callees) {
@@ -101,7 +113,7 @@ std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map) {
       out.push_back("0 " + IntToStr(Nanoseconds(c.Total)));
     }
   }
-  out.push_back("totals: " + IntToStr(total));
+  out.push_back("totals: " + costs(total, corrected));
   std::string text;
   for (const auto& l : out) text += l + "\n";
   return text;

@@ -24,7 +24,7 @@ std::string FixedDecimals(double value, int decimals);
 std::string DefaultExportPath(const std::string& resultsPath, TExportFormat format);
 
 /// The dump `run` as a callgrind profile: each routine's own time in nanoseconds as its cost
-/// at its heading's line, each caller to callee edge with its calls and the callee's time in
+/// at its heading's line (and the probe correction as a second cost where the dump has it), each caller to callee edge with its calls and the callee's time in
 /// those calls as the inclusive cost. The main program (and each thread's start) calls the
 /// routines no probed routine called.
 std::string ExportCallgrind(const TResultsDump& dump, const TRoutineMap& map);

@@ -74,7 +74,7 @@ TEST_F(ExampleTest, OpensInTheViewerAndInCallgrindAnnotateWithTheSameTotals) {
   const TRunResult annotated = RunProgram({"callgrind_annotate", "--threshold=100", out}, m_user.Path());
   ASSERT_EQ(annotated.exitCode, 0) << annotated.output;
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(annotated.output, m, std::regex(R"(([0-9,]+) \([ 0-9.]+%\)\s+PROGRAM TOTALS)")))
+  ASSERT_TRUE(std::regex_search(annotated.output, m, std::regex(R"(([0-9,]+) \([ 0-9.]+%\)(?:\s+[0-9,]+ \([ 0-9.]+%\))?\s+PROGRAM TOTALS)")))
       << annotated.output;
   EXPECT_NEAR(std::stod(ReplaceAll(m[1].str(), ",", "")), newest.TotalTime * 1000,
               static_cast<double>(newest.Routines.size()));

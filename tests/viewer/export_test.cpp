@@ -41,18 +41,23 @@ class ExportTest : public ::testing::Test {
 LayoutsProgram* ExportTest::s_program = nullptr;
 std::string ExportTest::s_results;
 
-/// The cost lines of callgrind_annotate's report: "file:function" -> cost, and the total.
-std::map<std::string, long long> AnnotatedCosts(const std::string& report, long long& total) {
+/// The cost lines of callgrind_annotate's report: "file:function" -> the cost of the first
+/// event, and the total; with `second`, the second event's costs by function.
+std::map<std::string, long long> AnnotatedCosts(const std::string& report, long long& total,
+                                                std::map<std::string, long long>* second = nullptr) {
   std::map<std::string, long long> costs;
-  const std::regex line(R"(^\s*([0-9,]+) \([ 0-9.]+%\)\s+(\S.*?)\s*$)");
+  // A second event's cost may be "." (none).
+  const std::regex line(R"(^\s*([0-9,]+) \([ 0-9.]+%\)(?:\s+(?:([0-9,]+) \([ 0-9.]+%\)|\.))?\s+(\S.*?)\s*$)");
   std::smatch m;
+  const auto number = [](const std::string& text) { return text.empty() ? 0 : std::stoll(ReplaceAll(text, ",", "")); };
   for (const std::string& l : SplitLines(report)) {
     if (!std::regex_match(l, m, line)) continue;
-    const long long cost = std::stoll(ReplaceAll(m[1].str(), ",", ""));
-    if (m[2] == "PROGRAM TOTALS")
+    const long long cost = number(m[1].str());
+    if (m[3] == "PROGRAM TOTALS")
       total = cost;
     else
-      costs[m[2]] = cost;
+      costs[m[3]] = cost;
+    if (second) (*second)[m[3]] = number(m[2].str());
   }
   return costs;
 }
@@ -68,8 +73,10 @@ TEST_F(ExportTest, CallgrindAnnotateReadsTheSameTotals) {
     const TRunResult annotated = RunProgram({"callgrind_annotate", "--threshold=100", out}, s_program->Dir());
     ASSERT_EQ(annotated.exitCode, 0) << annotated.output;
     long long total = -1;
-    const auto costs = AnnotatedCosts(annotated.output, total);
+    std::map<std::string, long long> corrections;
+    const auto costs = AnnotatedCosts(annotated.output, total, &corrections);
     const TResultsDump& d = results.Dumps[static_cast<size_t>(run - 1)];
+    long long corrected = 0;
     // Nanoseconds, each own time rounded once.
     EXPECT_NEAR(static_cast<double>(total), d.TotalTime * 1000, static_cast<double>(d.Routines.size()));
     long long sum = 0;
@@ -80,10 +87,14 @@ TEST_F(ExportTest, CallgrindAnnotateReadsTheSameTotals) {
       const auto it = costs.find("???:" + r.Name);
       ASSERT_NE(it, costs.end()) << r.Name << "\n" << annotated.output;
       EXPECT_EQ(it->second, std::llround(r.Own * 1000)) << r.Name;
+      // The probe correction is the second event, beside the own time.
+      EXPECT_EQ(corrections["???:" + r.Name], std::llround(r.Correction * 1000)) << r.Name;
+      corrected += std::llround(r.Correction * 1000);
       sum += it->second;
     }
     EXPECT_EQ(costs.size(), called);
     EXPECT_EQ(sum, total);
+    EXPECT_EQ(corrections["PROGRAM TOTALS"], corrected);
 
     // With the calls: each caller's inclusive cost is its own time and its callees' in its calls.
     const TRunResult inclusive = RunProgram({"callgrind_annotate", "--threshold=100", "--inclusive=yes", out}, s_program->Dir());
@@ -202,7 +213,7 @@ TEST_F(ExportTest, CsvHasALinePerRoutineOfEveryRun) {
   const StringList lines = SplitLines(ReadFile(s_program->Dir() + "results.csv"));
   const TResultsFile results = ReadResultsFile(s_results);
   ASSERT_EQ(lines.size(), 1 + results.Dumps[0].Routines.size() + results.Dumps[1].Routines.size());
-  EXPECT_TRUE(StartsWith(lines[0], "run,written,routine,hits,own_us"));
+  EXPECT_EQ(lines[0], "run,written,routine,hits,own_us,own_callees_us,per_call_us,share_pct,file,line,correction_us,bound");
   size_t k = 1;
   for (size_t run = 0; run < 2; ++run)
     for (const auto& r : results.Dumps[run].Routines) {
@@ -210,11 +221,13 @@ TEST_F(ExportTest, CsvHasALinePerRoutineOfEveryRun) {
       std::string rest = lines[k++] + ",";
       for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
         fields.push_back(rest.substr(0, comma));
-      ASSERT_GE(fields.size(), 5u);
+      ASSERT_EQ(fields.size(), 12u) << lines[k - 1];
       EXPECT_EQ(fields[0], std::to_string(run + 1));
       EXPECT_EQ(fields[2], r.Name);
       EXPECT_EQ(fields[3], std::to_string(r.Hits));
       EXPECT_NEAR(std::stod(fields[4]), r.Own, 0.0005);
+      EXPECT_NEAR(std::stod(fields[10]), r.Correction, 0.0005);
+      EXPECT_EQ(fields[11], r.Bound ? "1" : "0");
     }
 }
 
