@@ -59,7 +59,7 @@ const char* const kMainProgram = "(main program)";
 
 const char* const kCaption = "Quorvex Results";
 
-enum TRoutineColumn { kColName, kColHits, kColOwn, kColTotal, kColPerCall, kColShare, kColSource };
+enum TRoutineColumn { kColName, kColHits, kColOwn, kColTotal, kColPerCall, kColShare, kColSource, kColCorrection };
 enum TView { kRoutinesView, kCallsView, kComparisonView, kFlameView };
 
 QString Fixed(double value, int decimals = 3) { return QString::number(value, 'f', decimals); }
@@ -234,7 +234,7 @@ void TResultsViewer::BuildWindow() {
 
   m_mdlRoutines = new QStandardItemModel(this);
   m_mdlRoutines->setHorizontalHeaderLabels(
-      {"Routine", "Hits", "Own (us)", "Own+callees (us)", "Per call (us)", "Share (%)", "Source"});
+      {"Routine", "Hits", "Own (us)", "Own+callees (us)", "Per call (us)", "Share (%)", "Source", "Correction (us)"});
   m_tvRoutines = MakeTable(m_tabViews, "m_tvRoutines", m_mdlRoutines);
   m_tvRoutines->setSortingEnabled(true);
   m_tvRoutines->setItemDelegateForColumn(kColShare, new TShareBarDelegate(kShareRole, m_tvRoutines));
@@ -517,15 +517,28 @@ void TResultsViewer::FillRoutines() {
       QString source;
       if (const TRoutineLocation* at = m_map.Find(r.Name); at && !at->File.empty())
         source = ToQString(ExtractFileName(at->File)) + ":" + QString::number(at->Line);
-      m_mdlRoutines->appendRow({name, Cell(QString::number(r.Hits), static_cast<double>(r.Hits), true),
-                                NumberCell(r.Own), NumberCell(r.Total), NumberCell(r.PerCall), share,
-                                Cell(source, source, false)});
+      QStandardItem* own = NumberCell(r.Own);
+      QStandardItem* correction = NumberCell(r.Correction);
+      if (d->HasCorrection)
+        correction->setToolTip(QString("Probe cost taken off the own time: %1 ns inside each call, %2 ns for "
+                                       "each probed call it made, less what those calls' own times took")
+                                   .arg(Fixed(d->InnerCostNs, 1), Fixed(d->CallCostNs, 1)));
+      if (r.Bound) {
+        own->setText("~" + own->text());
+        own->setToolTip(QString("The probe correction (%1 us) is larger than the time shown: treat it as a bound")
+                            .arg(Fixed(r.Correction)));
+      }
+      m_mdlRoutines->appendRow({name, Cell(QString::number(r.Hits), static_cast<double>(r.Hits), true), own,
+                                NumberCell(r.Total), NumberCell(r.PerCall), share, Cell(source, source, false),
+                                correction});
     }
     const auto [column, order] = ColumnOfSortMode(d->SortMode);
     m_tvRoutines->sortByColumn(column, order);
   }
   // Without a routine map there is no place to show.
   m_tvRoutines->setColumnHidden(kColSource, m_map.Routines.empty());
+  // Results written before the run-time told the correction have none to show.
+  m_tvRoutines->setColumnHidden(kColCorrection, !Dump() || !Dump()->HasCorrection);
   FitColumns(m_tvRoutines, m_mdlRoutines->columnCount());
   m_bFilling = false;
 }

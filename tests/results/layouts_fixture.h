@@ -42,13 +42,15 @@ class LayoutsProgram {
   const std::string& Dir() const { return m_dir.Path(); }
   std::string ProgramPath() const { return m_dir / "Layouts"; }
 
-  /// Runs the program once per layout, each writing into resultsFile.
-  void Write(const std::string& resultsFile, const std::vector<TLayout>& layouts) const {
+  /// Runs the program once per layout, each writing into resultsFile, with the environment
+  /// settings env ("NAME=value").
+  void Write(const std::string& resultsFile, const std::vector<TLayout>& layouts,
+             const std::vector<std::string>& env = {}) const {
     for (const TLayout& l : layouts) {
       std::vector<std::string> args{std::to_string(l.sortMode), l.uncalled ? "1" : "0", l.breakdown ? "1" : "0",
                                     l.overwrite ? "1" : "0", resultsFile};
       if (l.unprofiled) args.push_back(std::to_string(l.unprofiled));
-      const TRunResult run = RunChecked(m_dir.Path(), "./Layouts", args);
+      const TRunResult run = RunChecked(m_dir.Path(), "./Layouts", args, env);
       ASSERT_EQ(run.exitCode, 0) << run.output;
     }
   }

@@ -78,7 +78,8 @@ class ViewerTest : public ::testing::Test {
   }
   static std::vector<double> Numbers(const QStandardItemModel* model, int column) {
     std::vector<double> values;
-    for (const auto& v : Column(model, column)) values.push_back(std::stod(v));
+    // An own time the correction exceeds is marked before its figure.
+    for (const auto& v : Column(model, column)) values.push_back(std::stod(v.substr(v.starts_with('~') ? 1 : 0)));
     return values;
   }
   static void ClickHeader(QTreeView* view, int column) {
@@ -463,6 +464,39 @@ TEST_F(ViewerTest, ShowsTheSelectedRoutinesLineInTheOriginalSource) {
   EXPECT_EQ(bare->m_mdlRoutines->item(0, 0)->text().indexOf("."), -1);
   EXPECT_TRUE(bare->m_tvRoutines->isColumnHidden(6));
   EXPECT_FALSE(viewer->m_tvRoutines->isColumnHidden(6));
+}
+
+// Under the test clock with the step alone every call measures exactly its probes, all of
+// it taken off: each own time is marked. With no cost taken off, none is.
+TEST_F(ViewerTest, MarksTheOwnTimesTheCorrectionExceedsAndShowsTheCorrection) {
+  const std::string file = m_dir / "results.txt";
+  s_program->Write(file, {{0, false, false, false}}, {"QVTESTCLOCK=1000"});
+  s_program->Write(file, {{0, false, false, false}}, {"QVTESTCLOCK=1000,0,0"});
+  const auto viewer = Show(file, WriteMap());
+  const QStandardItemModel* model = viewer->m_mdlRoutines;
+  const int correctionColumn = 7;
+  EXPECT_EQ(model->headerData(correctionColumn, Qt::Horizontal).toString(), "Correction (us)");
+  for (int run : {0, 1}) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    viewer->m_cboRun->setCurrentIndex(run);
+    EXPECT_FALSE(viewer->m_tvRoutines->isColumnHidden(correctionColumn));
+    ASSERT_EQ(model->rowCount(), 6);
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const QStandardItem* own = model->item(row, kOwnColumn);
+      const QStandardItem* correction = model->item(row, correctionColumn);
+      SCOPED_TRACE(FromQString(model->item(row, kNameColumn)->text()) + " " + FromQString(own->text()));
+      EXPECT_EQ(own->text().startsWith("~"), run == 0);
+      EXPECT_EQ(own->toolTip().contains("treat it as a bound"), run == 0);
+      EXPECT_EQ(correction->text().toDouble() > 0, run == 0);
+      EXPECT_TRUE(correction->toolTip().contains("ns inside each call")) << FromQString(correction->toolTip());
+    }
+  }
+  // Results from before the correction was written have no such column to show.
+  StringList lines = SplitLines(ReadFile(file));
+  std::erase_if(lines, [](const std::string& l) { return StartsWith(l, "Probe cost:"); });
+  WriteFile(file, JoinLines(lines));
+  const auto old = Show(file, WriteMap());
+  EXPECT_TRUE(old->m_tvRoutines->isColumnHidden(correctionColumn));
 }
 
 TEST_F(ViewerTest, ReloadsWhenTheProgramWritesAgain) {
