@@ -13,7 +13,9 @@ that the probes' cost before and after a change is measured in one run. See benc
 
     bench/runtime_bench.py [--build DIR] [--runs N] [--keep DIR] [--no-gprof] [--before REV] [PROGRAM ...]
 
-PROGRAM is Phases, Threads or ShapeStats (default: all three).
+PROGRAM is Phases, Threads, ShapeStats, Strings, Objects or Sorting (default: all).
+For the programs with phases it prints each phase's class (own work per probed call) and
+whether the phase meets the target of its class.
 """
 
 import argparse
@@ -36,7 +38,18 @@ PROGRAMS = {
                 "Recursion": "Recursion"}),
     "Threads": (os.path.join(HERE, "runtime"), "Threads.dpr", {"Single": None, "TwoThreads": None}),
     "ShapeStats": (os.path.join(ROOT, "examples", "ShapeStats"), "ShapeStats.dpr", {}),
+    "Strings": (os.path.join(HERE, "runtime"), "Strings.dpr", {"Tokenize": "Tokenize", "HashWords": "HashWords"}),
+    "Objects": (os.path.join(HERE, "runtime"), "Objects.dpr", {"SumEnergy": "SumEnergy", "Simulate": "Simulate"}),
+    "Sorting": (os.path.join(HERE, "runtime"), "Sorting.dpr",
+                {"SortRecords": "SortRecords", "SearchNames": "SearchNames", "FewCalls": "FewCalls",
+                 "ManyCalls": "ManyCalls"}),
 }
+
+# The classes of phase by own work per probed call, and their targets. A tick is taken as
+# 1/2.4 ns (60 ticks ~ 25 ns), the rate the classes were found at.
+NS_PER_TICK = 1 / 2.4
+# Phases whose routines stand for the two callers of one routine: split within 5%.
+TWO_CALLERS = {"Sorting": ("FewCalls", "ManyCalls")}
 
 
 def run(argv, cwd=None, env=None, check=True):
@@ -73,20 +86,84 @@ def phases_of(output):
 
 
 def results_rows(path):
-    """name -> (hits, own us, inclusive us) of the first block of a results file."""
+    """name -> (hits, own us, inclusive us, correction us, marked) of the first block of a
+    results file; the columns found by their titles, so that added ones do not move them."""
     rows = {}
+    titles = []
     state = 0
     for line in open(path):
         line = line.rstrip("\n")
+        if state == 0 and line.startswith("Routine "):
+            titles = re.split(r"\s{2,}", line.strip())[1:]
+            continue
         if line.startswith("-----"):
             state = 1
             continue
         if state == 1:
             if not line.strip():
                 break
+            if line.startswith("~ "):
+                continue
             w = line.split()
-            rows[" ".join(w[:-5])] = (int(w[-5]), float(w[-4]), float(w[-3]))
+            cells = dict(zip(titles, w[-len(titles):]))
+            own = cells["Own (us)"]
+            rows[" ".join(w[:-len(titles)])] = (int(cells["Hits"]), float(own.lstrip("~")),
+                                                float(cells["Own+callees (us)"]),
+                                                float(cells.get("Correction (us)", "0")), own.startswith("~"))
     return rows
+
+
+def results_paths(path):
+    """routine -> (its calls, the probed calls below them) over the call paths of the first
+    block of a results file."""
+    nodes = {}  # node -> (parent, hits, routine)
+    state = 0
+    for line in open(path):
+        line = line.rstrip("\n")
+        if state == 0 and line.startswith("Call paths (version"):
+            state = 1
+        elif state == 1 and line.strip().startswith("Node "):
+            state = 2
+        elif state == 2:
+            if not line.strip():
+                break
+            w = line.split(None, 6)
+            nodes[int(w[0])] = (int(w[1]), int(w[2]), w[6] if len(w) > 6 else "")
+    below = {n: 0 for n in nodes}
+    for n in sorted(nodes, reverse=True):  # children come after their parents
+        parent = nodes[n][0]
+        if parent in below:
+            below[parent] += below[n] + nodes[n][1]
+    found = {}
+    for n, (parent, hits, routine) in nodes.items():
+        calls, inside = found.get(routine, (0, 0))
+        found[routine] = (calls + hits, inside + below[n])
+    return found
+
+
+def subtree_routines(path, routine):
+    """The routines called below routine's paths in the first block, by their calls there."""
+    nodes, children = {}, {}
+    state = 0
+    for line in open(path):
+        line = line.rstrip("\n")
+        if state == 0 and line.startswith("Call paths (version"):
+            state = 1
+        elif state == 1 and line.strip().startswith("Node "):
+            state = 2
+        elif state == 2:
+            if not line.strip():
+                break
+            w = line.split(None, 6)
+            nodes[int(w[0])] = (int(w[2]), w[6] if len(w) > 6 else "")
+            children.setdefault(int(w[1]), []).append(int(w[0]))
+    calls = {}
+    todo = [c for n, (_, name) in nodes.items() if name == routine for c in children.get(n, [])]
+    while todo:
+        n = todo.pop()
+        calls[nodes[n][1]] = calls.get(nodes[n][1], 0) + nodes[n][0]
+        todo.extend(children.get(n, []))
+    return calls
 
 
 def gprof_inclusive(binary_dir, stem):
@@ -214,10 +291,53 @@ def bench(name, work, program_dir, env, runs, use_gprof, before_dir=None):
             was = median(before_outside.get(phase, [])) / 1000 - plain_ms
             now = median(prepared_outside[phase]) / 1000 - plain_ms
             print("  %-11s %12.1f %12.1f %+7.1f%%" % (phase, was, now, (now / was - 1) * 100 if was else 0))
+    if phase_routines and hits:
+        check_targets(name, results, phase_routines, plain_outside, profiled)
+    if hits:
+        # The routines whose own time is a bound: their probes' correction exceeds it.
+        marked = sorted(r for r, row in hits.items() if row[4])
+        print("  marked ~ (correction > own, last run): %s" % (", ".join(marked) or "none"))
     if name == "Threads" and hits:
         print("  hits: " + ", ".join("%s %d" % (r, hits[r][0]) for r in ("Work", "Step", "TWorker.Execute")
                                      if r in hits))
     return median(wall_ratios)
+
+
+def check_targets(name, results, phase_routines, plain_outside, profiled):
+    """Each phase's class by its own work per probed call, and whether it meets its target."""
+    paths = results_paths(results)
+    rows = results_rows(results)
+    print("  targets by class (own work per probed call from the plain program's time):")
+    for phase, routine in phase_routines.items():
+        if not routine:
+            continue
+        outside = median(plain_outside[phase])
+        calls, inside = paths.get(routine, (1, 0))
+        errors = [(x / outside - 1) * 100 for x in profiled[phase]]
+        worst = max(abs(e) for e in errors)
+        mid = abs(statistics.median(errors))
+        if inside == 0:
+            klass, ok, said = "no probed calls", worst <= 2, "every run within 2%%: worst %.1f%%" % worst
+        else:
+            ticks = outside * 1000 / inside / NS_PER_TICK
+            if ticks >= 60:
+                klass, ok, said = "%.0f ticks/call" % ticks, worst <= 10, "every run within 10%%: worst %.1f%%" % worst
+            elif ticks >= 20:
+                klass, ok, said = "%.0f ticks/call" % ticks, mid <= 15, "median within 15%%: %.1f%%" % mid
+            else:
+                below = subtree_routines(results, routine)
+                carriers = [r for r, c in below.items() if c == max(below.values())] if below else []
+                marked = [r for r in carriers if rows.get(r, (0, 0, 0, 0, False))[4]]
+                klass, ok = "%.0f ticks/call" % ticks, bool(carriers) and len(marked) == len(carriers)
+                said = "the routines carrying it marked: %s" % (", ".join(
+                    "%s%s" % ("~" if r in marked else "", r) for r in carriers) or "none")
+        print("  %-11s %-16s %-4s %s" % (phase, klass, "ok" if ok else "MISS", said))
+    if name in TWO_CALLERS:
+        few, many = TWO_CALLERS[name]
+        split = [(median(profiled[p]) / median(plain_outside[p]) - 1) * 100 for p in (few, many)]
+        ok = all(abs(e) <= 5 for e in split)
+        print("  two callers of one routine: %s %+.1f%%, %s %+.1f%% (within 5%%: %s)" % (
+            few, split[0], many, split[1], "ok" if ok else "MISS"))
 
 
 def main():
