@@ -113,10 +113,9 @@ def results_rows(path):
     return rows
 
 
-def results_paths(path):
-    """routine -> (its calls, the probed calls below them) over the call paths of the first
-    block of a results file."""
-    nodes = {}  # node -> (parent, hits, routine)
+def path_nodes(path):
+    """node -> (parent, hits, routine) of the call paths of the first block of a results file."""
+    nodes = {}
     state = 0
     for line in open(path):
         line = line.rstrip("\n")
@@ -129,6 +128,12 @@ def results_paths(path):
                 break
             w = line.split(None, 6)
             nodes[int(w[0])] = (int(w[1]), int(w[2]), w[6] if len(w) > 6 else "")
+    return nodes
+
+
+def results_paths(path):
+    """routine -> (its calls, the probed calls below them) over the call paths."""
+    nodes = path_nodes(path)
     below = {n: 0 for n in nodes}
     for n in sorted(nodes, reverse=True):  # children come after their parents
         parent = nodes[n][0]
@@ -142,26 +147,16 @@ def results_paths(path):
 
 
 def subtree_routines(path, routine):
-    """The routines called below routine's paths in the first block, by their calls there."""
-    nodes, children = {}, {}
-    state = 0
-    for line in open(path):
-        line = line.rstrip("\n")
-        if state == 0 and line.startswith("Call paths (version"):
-            state = 1
-        elif state == 1 and line.strip().startswith("Node "):
-            state = 2
-        elif state == 2:
-            if not line.strip():
-                break
-            w = line.split(None, 6)
-            nodes[int(w[0])] = (int(w[2]), w[6] if len(w) > 6 else "")
-            children.setdefault(int(w[1]), []).append(int(w[0]))
+    """The routines called below routine's paths, by their calls there."""
+    nodes = path_nodes(path)
+    children = {}
+    for n, (parent, _, _) in nodes.items():
+        children.setdefault(parent, []).append(n)
     calls = {}
-    todo = [c for n, (_, name) in nodes.items() if name == routine for c in children.get(n, [])]
+    todo = [c for n, (_, _, name) in nodes.items() if name == routine for c in children.get(n, [])]
     while todo:
         n = todo.pop()
-        calls[nodes[n][1]] = calls.get(nodes[n][1], 0) + nodes[n][0]
+        calls[nodes[n][2]] = calls.get(nodes[n][2], 0) + nodes[n][1]
         todo.extend(children.get(n, []))
     return calls
 
