@@ -123,13 +123,15 @@ void TResolution::Fail(const std::string& fileName, const std::string& message, 
 }
 
 void TResolution::ExpandInclude(std::string name, const std::string& defines) {
-  if (Pos(".", name) == 0) name += ".pas";
-  if (std::string found = m_locator.LocateSourceFile(name, m_path, ".pas"); !found.empty())
+  if (std::string found = m_locator.LocateIncludeFile(name, m_path); !found.empty()) {
     name = found;
-  else if (!IsRootedPath(name) && !m_locator.projectDir.empty())
-    // The directory the user browsed to the project from, rather than wherever the program
-    // happened to be started.
-    name = IncludeTrailingSeparator(m_locator.projectDir) + name;
+  } else {
+    if (Pos(".", name) == 0) name += ".pas";
+    if (!IsRootedPath(name) && !m_locator.projectDir.empty())
+      // The directory the user browsed to the project from, rather than wherever the program
+      // happened to be started.
+      name = IncludeTrailingSeparator(m_locator.projectDir) + name;
+  }
 
   const std::string identity = FileIdentity(name);
   if (std::find(m_includeChain.begin(), m_includeChain.end(), identity) != m_includeChain.end())

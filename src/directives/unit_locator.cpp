@@ -29,6 +29,14 @@ std::string TUnitLocator::LocateSourceFile(const std::string& name, const std::s
   return FindOnSearchPath(ExtractFileName(result), searchPath);
 }
 
+std::string TUnitLocator::LocateIncludeFile(const std::string& name, const std::string& reference) const {
+  if (Pos(".", name) != 0) return LocateSourceFile(name, reference, "");
+  // Delphi adds .pas; Free Pascal, which builds the copy here, also finds .inc and .pp.
+  for (const char* ext : {".pas", ".inc", ".pp"})
+    if (std::string found = LocateSourceFile(name + ext, reference, ext); !found.empty()) return found;
+  return {};
+}
+
 std::string TUnitLocator::LocateUnitSource(const std::string& unitName, const std::string& reference) const {
   // As the file system spells it: the prepared copy then replaces the plain copy of the
   // project's files instead of standing beside it in another letter case.

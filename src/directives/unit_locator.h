@@ -26,6 +26,9 @@ struct TUnitLocator {
   /// reference, else in the project directory, else along the search path.
   std::string LocateSourceFile(const std::string& name, const std::string& reference,
                                const std::string& defaultExt) const;
+  /// The file an include directive names, or empty: as LocateSourceFile, a name without
+  /// extension tried as NAME.pas, then NAME.inc and NAME.pp.
+  std::string LocateIncludeFile(const std::string& name, const std::string& reference) const;
   /// The source of the unit a uses clause names without a path: in each directory the
   /// locator tries (as LocateSourceFile), the first of kUnitSourceExtensions that is there,
   /// spelt as the file system spells it.

@@ -132,7 +132,7 @@ TRoutinePlaces LocateRoutines(const std::string& originalPath, const StringList&
 
 TIncludeResolver IncludeResolverOf(const TUnitLocator& locator) {
   return [locator](const std::string& name, const std::string& from) {
-    std::string found = locator.LocateSourceFile(name, from, ".pas");
+    std::string found = locator.LocateIncludeFile(name, from);
     if (!found.empty() || IsRootedPath(name) || locator.projectDir.empty()) return found;
     // As the unit pass does: a name found nowhere else is taken in the project's directory.
     found = IncludeTrailingSeparator(locator.projectDir) + (Pos(".", name) == 0 ? name + ".pas" : name);

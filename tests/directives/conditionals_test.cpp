@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/paths.h"
 #include "support/temp_dir.h"
 #include "support/test_reporter.h"
 
@@ -294,6 +295,25 @@ TEST_F(IncludeTest, ExpandedInPlaceAndResolvedWithTheIncludingFilesList) {
   EXPECT_EQ(m_reporter.m_slLog, (StringList{"   Included " + m_dir / "defs.pas", "   Included " + m_dir / "nested.inc",
                                             "   Included " + m_dir / "my defs.inc", "   Included " + m_dir / "empty.inc",
                                             "   Included " + m_dir / "nested.inc"}));
+}
+
+TEST_F(IncludeTest, NameWithoutExtensionAsDelphiThenFreePascalFindIt) {
+  struct TCase {
+    StringList files;
+    std::string taken;
+  };
+  for (const TCase& c : {TCase{{"part.pas", "part.inc", "part.pp"}, "part.pas"}, TCase{{"part.inc", "part.pp"}, "part.inc"},
+                         TCase{{"part.pp"}, "part.pp"}, TCase{{"sub/part.inc"}, "sub/part.inc"}}) {
+    test::TempDir dir;
+    m_locator.projectDir = dir.Path();
+    m_locator.searchPath = dir / "sub";
+    for (const std::string& f : c.files) test::WriteFile(dir / f, "from_" + ExtractFileExt(f).substr(1) + ";\r\n");
+    m_reporter.m_slLog.clear();
+    StringList lines{"a;", "{$I part}", "z;"};
+    PreprocessLines(m_locator, m_reporter, lines, dir / "Unit1.pas", ";;", false);
+    EXPECT_EQ(lines, (StringList{"a;", "from_" + ExtractFileExt(c.taken).substr(1) + ";", "z;"})) << c.taken;
+    EXPECT_EQ(m_reporter.m_slLog, StringList{"   Included " + dir / c.taken});
+  }
 }
 
 TEST_F(IncludeTest, ThatCannotBeOpenedStopsWithItsMessage) {
