@@ -176,16 +176,26 @@ def result_rows(path):
     return rows
 
 
+PROGRAM_FILES = ["quorvex-prepare", "QVCPU32.ppu", "QVCPU32.o", "ide/DELPHI.EXE", "ide/DELPHI32.EXE"]
+
+
+def stage_build(name, build, scratch):
+    """The files a program directory needs from a build, once, where they can be linked."""
+    stage = os.path.join(scratch, "build-" + name)
+    os.makedirs(os.path.join(stage, "ide"), exist_ok=True)
+    for f in PROGRAM_FILES:
+        shutil.copy2(os.path.join(build, "bin", f), os.path.join(stage, f))
+    return stage
+
+
 def survey_build(main, stem, fit, build, work):
     """Outcome per mode of one build on one program: 'ok' or a failure class with detail."""
+    # Linked, not copied: a program file still open for writing while another thread
+    # starts a program cannot be run ("Text file busy").
     prog = os.path.join(work, "prog")
     os.makedirs(os.path.join(prog, "ide"))
-    bin_dir = os.path.join(build, "bin")
-    shutil.copy2(os.path.join(bin_dir, "quorvex-prepare"), prog)
-    for f in ("QVCPU32.ppu", "QVCPU32.o"):
-        shutil.copy2(os.path.join(bin_dir, f), prog)
-    for f in ("DELPHI.EXE", "DELPHI32.EXE"):
-        shutil.copy2(os.path.join(bin_dir, "ide", f), os.path.join(prog, "ide"))
+    for f in PROGRAM_FILES:
+        os.link(os.path.join(build, f), os.path.join(prog, f))
     home = os.path.join(work, "home")
     user = os.path.join(work, "user")
     os.makedirs(home)
@@ -289,6 +299,7 @@ def main():
         progs = progs[:args.limit]
     scratch = args.keep or tempfile.mkdtemp(prefix="field-survey-")
     os.makedirs(scratch, exist_ok=True)
+    builds = [(name, stage_build(name, build, scratch)) for name, build in builds]
     with cf.ThreadPoolExecutor(args.jobs) as pool:
         entries = list(pool.map(lambda p: survey_program(p, builds, scratch), progs))
     if not args.keep:
