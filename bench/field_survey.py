@@ -171,7 +171,8 @@ def result_rows(path):
                 table = False
                 continue
             parts = line.split()
-            if len(parts) >= 2 and parts[-5:-4] and parts[-5].isdigit() and int(parts[-5]) > 0:
+            # The name, then the hits; the columns after them vary between versions.
+            if len(parts) >= 2 and parts[1].isdigit() and int(parts[1]) > 0:
                 rows.append(parts[0])
     return rows
 
