@@ -45,6 +45,8 @@ void PrintTo(const TFieldProgram& p, std::ostream* os) { *os << p.dir; }
 
 const std::vector<TFieldProgram> kCorpusPrograms{
     {.dir = "dollar_comment", .project = "Prices.dpr", .hits = {{"Add", 2}}},  // "$" inside a comment's text
+    // The run-time's own memory is no block of the program's heap.
+    {.dir = "heap_check", .project = "Heaps.dpr", .hits = {{"FreeAll", 1}, {"Push", 3}}},
     {.dir = "external_decl", .project = "Absolute.dpr", .hits = {{"Distance", 2}}},
     {.dir = "no_uses", .project = "Tables.dpr", .hits = {{"PrintRow", 5}, {"PrintTable", 1}, {"Square", 10}}},
     {.dir = "comments", .project = "Notes.dpr", .hits = {{"Show", 3}, {"TCounter.Bump", 3}, {"Twice", 1}}},
