@@ -26,6 +26,46 @@ enum TLineWord : uint32_t {
   kWordHeader = 1u << 9,  ///< a word a routine header or section is recognised by
 };
 
+/// The words of a normalized line that the pre-pass cuts at or the engine asks about.
+enum class TKeyword : uint8_t {
+  kEnd, kEndSemicolon, kEndDot, kBegin, kTry, kCase, kVar, kAsm, kRecord, kClass, kClassOf,
+  kObject, kInterface, kDispinterface, kTypeHelper, kHalt, kSystemHalt, kInitialization, kFinalization,
+};
+
+/// Where a keyword stands in a normalized line after a blank, ";", "(" or "=": found for all
+/// of them in one pass over the line's words, then asked as FindKeyword is asked of the line
+/// or of a part of it that begins it (a line the pre-pass cut, normalized again).
+class TLineWords {
+ public:
+  struct TWordAt {
+    uint32_t begin;  ///< 0-based in the line, as FindKeyword answers
+    uint32_t end;
+    TKeyword word;
+    uint8_t before;  ///< the delimiter in front: 0 blank, 1 ";", 2 "(", 3 "="
+  };
+  /// Kept: the whole line, not a part of it.
+  static constexpr size_t kWhole = std::string_view::npos;
+
+  /// Finds the words of normalizedLine, which must outlive the questions.
+  void Scan(std::string_view normalizedLine);
+  /// FindKeyword of the word in the line, or in its first kept characters and a blank.
+  int Find(TKeyword word, size_t kept = kWhole) const;
+  /// True when w stands as a word there.
+  bool Stands(const TWordAt& w, size_t kept = kWhole) const { return Rank(w, kept) >= 0; }
+  /// The TLineWord bits of the same.
+  uint32_t Words(size_t kept = kWhole) const;
+  const std::vector<TWordAt>& All() const { return m_words; }
+
+ private:
+  /// Which of FindKeyword's delimiter forms w stands in, -1 for none.
+  int Rank(const TWordAt& w, size_t kept) const;
+  void Note(TKeyword word, size_t begin, size_t length, uint8_t before);
+
+  std::string_view m_line;
+  std::vector<TWordAt> m_words;
+  size_t m_headerEnd = kWhole;  ///< where the first header word found ends; kWhole: none
+};
+
 /// The TLineWord bits of a normalized line.
 uint32_t WordsOfLine(std::string_view normalizedLine);
 /// True when the normalized line holds one of the words a header is recognised by, as any
@@ -36,11 +76,11 @@ bool HoldsHeaderWord(std::string_view normalizedLine);
 /// freed a block at a time as the reader passes them.
 class TNormalizedForms {
  public:
-  void Append(std::string_view form);
+  void Append(std::string_view form, uint32_t words);
   /// The forms appended, 0 when they could not all be kept.
   size_t size() const { return m_count; }
-  /// Form index into form; false once its block was released.
-  bool Read(size_t index, std::string& form) const;
+  /// Form index into form and its TLineWord bits into words; false once its block was released.
+  bool Read(size_t index, std::string& form, uint32_t& words) const;
   /// Frees every block that holds only forms before index.
   void ReleaseBefore(size_t index);
   void clear();
@@ -50,6 +90,7 @@ class TNormalizedForms {
   struct TBlock {
     std::string text;
     std::vector<uint32_t> ends;  ///< where each form of the block ends in text
+    std::vector<uint32_t> words;
   };
   std::deque<TBlock> m_blocks;
   size_t m_released = 0;  ///< blocks already freed from the front
@@ -83,8 +124,9 @@ struct TLineNotes {
   TNormalizedForms forms;
   TSourceLineStarts sourceLineStarts;
 
-  /// Notes the next line, of which normalizedLine is the normalized form.
-  void Add(std::string_view normalizedLine);
+  /// Notes the next line, of which normalizedLine is the normalized form and words its
+  /// TLineWord bits.
+  void Add(std::string_view normalizedLine, uint32_t words);
   void clear();
 };
 

@@ -14,29 +14,57 @@ namespace {
 /// Mode 'b' breaks the line before the keyword, mode 'a' after it.
 struct TBlockRule {
   char mode;
+  TKeyword word;
   std::string_view keyword;
 };
 
 // The order matters: a line is cut at most once per rule, and each later rule sees the
 // shortened line.
 constexpr std::array<TBlockRule, 20> kBlockKeywordRules{{
-    {'b', "end"},   {'a', "end"},   {'b', "end;"},           {'a', "end;"},
-    {'b', "begin"}, {'a', "begin"}, {'b', "try"},            {'a', "try"},
-    {'b', "case"},  {'b', "var"},   {'b', "asm"},            {'a', "asm"},
-    {'b', "record"}, {'a', "record"}, {'b', "class"},        {'a', "class"},
-    {'b', "initialization"}, {'a', "initialization"}, {'b', "finalization"}, {'a', "finalization"},
+    {'b', TKeyword::kEnd, "end"},
+    {'a', TKeyword::kEnd, "end"},
+    {'b', TKeyword::kEndSemicolon, "end;"},
+    {'a', TKeyword::kEndSemicolon, "end;"},
+    {'b', TKeyword::kBegin, "begin"},
+    {'a', TKeyword::kBegin, "begin"},
+    {'b', TKeyword::kTry, "try"},
+    {'a', TKeyword::kTry, "try"},
+    {'b', TKeyword::kCase, "case"},
+    {'b', TKeyword::kVar, "var"},
+    {'b', TKeyword::kAsm, "asm"},
+    {'a', TKeyword::kAsm, "asm"},
+    {'b', TKeyword::kRecord, "record"},
+    {'a', TKeyword::kRecord, "record"},
+    {'b', TKeyword::kClass, "class"},
+    {'a', TKeyword::kClass, "class"},
+    {'b', TKeyword::kInitialization, "initialization"},
+    {'a', TKeyword::kInitialization, "initialization"},
+    {'b', TKeyword::kFinalization, "finalization"},
+    {'a', TKeyword::kFinalization, "finalization"},
 }};
 
+/// The length of l without the blanks at its end, as NormalizeLine trims it.
+size_t TrimmedLength(std::string_view l) {
+  size_t k = l.size();
+  while (k > 0 && static_cast<unsigned char>(l[k - 1]) <= ' ') --k;
+  return k;
+}
+
 /// Applies every rule to line l; the parts split off are pushed on pending, the one that
-/// belongs right after l last. Returns the normalized form of l as left.
-std::string SplitLine(std::string& l, StringList& pending) {
-  std::string n = NormalizeLine(l);  // kept while l is unchanged
-  for (const auto& [mode, ruleKeyword] : kBlockKeywordRules) {
+/// belongs right after l last. Returns the normalized form of l as left, its TLineWord bits
+/// in lineWords.
+std::string SplitLine(std::string& l, StringList& pending, TLineWords& words, uint32_t& lineWords) {
+  std::string n = NormalizeLine(l);
+  // The line is only ever cut to a part that begins it: normalized again, that part is the
+  // first kept characters of n and a blank, so n is scanned once and asked of its parts.
+  words.Scan(n);
+  size_t kept = n.empty() ? 0 : n.size() - 1;
+  for (const auto& [mode, word, ruleKeyword] : kBlockKeywordRules) {
     std::string_view keyword = ruleKeyword;
-    int p = FindKeyword(keyword, n);
+    int p = words.Find(word, kept);
     if (p == 0) continue;
-    if (keyword == "class") {
-      if (int q = FindKeyword("class of", n)) {
+    if (word == TKeyword::kClass) {
+      if (int q = words.Find(TKeyword::kClassOf, kept)) {
         keyword = "class of";
         p = q;
       }
@@ -47,13 +75,19 @@ std::string SplitLine(std::string& l, StringList& pending) {
     if (mode == 'a' && !IsBlank(after)) {
       pending.push_back(std::move(after));
       l = std::move(before) + std::string(keyword);
-      n = NormalizeLine(l);
+      kept = 1 + TrimmedLength(l);
     } else if (mode == 'b' && !IsBlank(before)) {
       pending.push_back(std::string(keyword) + " " + after);
       l = std::move(before);
-      n = NormalizeLine(l);
+      kept = 1 + TrimmedLength(l);
     }
   }
+  if (kept + 1 < n.size()) {
+    // NormalizeLine keeps nothing of a line shorter than two characters.
+    if (kept < 3) n.clear();
+    else n.replace(kept, std::string::npos, 1, ' ');
+  }
+  lineWords = n.empty() ? 0 : words.Words(kept);
   return n;
 }
 
@@ -65,13 +99,14 @@ constexpr size_t kLongLine = 1000;
 /// The 0-based places strictly inside l where a rule cuts it: before the keyword of a 'b'
 /// rule, after that of an 'a' rule, wherever the keyword stands as a word (n is l normalized:
 /// n[p + 1] is l[p]).
-std::vector<size_t> CutPlaces(std::string_view l, std::string_view n) {
-  auto delimits = [](char c, bool before) { return c == ' ' || c == ';' || (before && (c == '(' || c == '=')); };
+std::vector<size_t> CutPlaces(std::string_view l, std::string_view n, TLineWords& words) {
+  words.Scan(n);
   std::vector<size_t> cuts;
-  for (const auto& [mode, keyword] : kBlockKeywordRules) {
-    for (size_t p = n.find(keyword, 1); p != std::string_view::npos && p + keyword.size() < n.size();
-         p = n.find(keyword, p + 1)) {
-      if (!delimits(n[p - 1], true) || !delimits(n[p + keyword.size()], false)) continue;
+  for (const TLineWords::TWordAt& w : words.All()) {
+    if (!words.Stands(w)) continue;
+    const size_t p = w.begin;
+    for (const auto& [mode, word, keyword] : kBlockKeywordRules) {
+      if (word != w.word) continue;
       const size_t length = keyword == "class" && n.substr(p, 8) == "class of" ? 8 : keyword.size();
       const size_t cut = mode == 'b' ? p - 1 : p - 1 + length;
       if (cut > 0 && cut < l.size()) cuts.push_back(cut);
@@ -84,8 +119,9 @@ std::vector<size_t> CutPlaces(std::string_view l, std::string_view n) {
 
 /// Cuts a long line at its block keywords, the pieces pushed so that the first comes off
 /// pending next; false when it has no such place inside it.
-bool CutLongLine(const std::string& l, StringList& pending) {
-  const std::vector<size_t> cuts = CutPlaces(l, NormalizeLine(l));
+bool CutLongLine(const std::string& l, StringList& pending, TLineWords& words) {
+  const std::string n = NormalizeLine(l);
+  const std::vector<size_t> cuts = CutPlaces(l, n, words);
   if (cuts.empty()) return false;
   size_t end = l.size();
   for (auto c = cuts.rbegin(); c != cuts.rend(); ++c) {
@@ -128,6 +164,7 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
   // A line split off goes right after the line it came from and is visited next; keeping
   // those lines on a stack instead of inserting them keeps the pass linear.
   StringList pending;
+  TLineWords words;  // kept for its room
   bool startsLine = false;  // the next line written begins a line read (a long one may be cut first)
   while (!pending.empty() || next < lines.size()) {
     std::string l;
@@ -139,10 +176,11 @@ void SplitBlockKeywords(StringList& lines, TReporter* reporter, TLineNotes* note
       startsLine = true;
     }
     l = BlankChars(Trim(l), "\t");
-    if (l.size() > kLongLine && CutLongLine(l, pending)) continue;
-    const std::string n = l.empty() ? std::string() : SplitLine(l, pending);
+    if (l.size() > kLongLine && CutLongLine(l, pending, words)) continue;
+    uint32_t lineWords = 0;
+    const std::string n = l.empty() ? std::string() : SplitLine(l, pending, words, lineWords);
     if (notes) {
-      notes->Add(n);
+      notes->Add(n, lineWords);
       notes->sourceLineStarts.Add(startsLine);
     }
     startsLine = false;

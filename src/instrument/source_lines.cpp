@@ -94,9 +94,7 @@ bool TSourceLines::TakeNote(int index, std::string& form, uint32_t& words) {
   }
   const size_t number = note & ~TLineNotes::kFormNote;
   m_forms.ReleaseBefore(number);
-  if (!m_forms.Read(number, form)) return false;
-  words = WordsOfLine(form);
-  return true;
+  return m_forms.Read(number, form, words);
 }
 
 const StringList& TSourceLines::AsStringList() {

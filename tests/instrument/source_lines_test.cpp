@@ -11,7 +11,7 @@ namespace {
 
 TLineNotes Notes(const StringList& lines) {
   TLineNotes notes;
-  for (const std::string& line : lines) notes.Add(NormalizeLine(line));
+  for (const std::string& line : lines) notes.Add(NormalizeLine(line), WordsOfLine(NormalizeLine(line)));
   return notes;
 }
 
