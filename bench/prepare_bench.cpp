@@ -24,7 +24,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "generate_project.h"
@@ -354,7 +353,7 @@ int main(int argc, char** argv) {
 
   std::string sizes = "20x5000,200x5000,200x5000@1,2000x5000;1x1000000;2000x100", root;
   int rounds = 3;
-  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int jobs = TPreparation::DefaultJobs();
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
     if (args[i] == "--sizes") sizes = args[i + 1];
     else if (args[i] == "--rounds") rounds = std::max(1, std::atoi(args[i + 1].c_str()));

@@ -145,7 +145,7 @@ const std::vector<TOption<TBatchOptions>>& BatchOptionTable() {
          return true;
        }},
       {{{"--jobs"}, "N",
-        "prepare N units side by side (default: one per processor core);\n"
+        "prepare N units side by side (default: one per processor core but one);\n"
         "the files written are the same for any N"},
        [](O& o, const S&, const S& v, S& e) {
          o.jobs = ParseIndex(v, 1, kMaxJobs);

@@ -32,7 +32,7 @@ struct TBatchOptions {
   std::optional<std::string> buildMode;
   /// None: those of what builds the copy.
   std::optional<TSymbolSource> symbols;
-  /// --jobs: units prepared side by side; none given: one per processor core.
+  /// --jobs: units prepared side by side; none given: TPreparation::DefaultJobs.
   std::optional<int> jobs;
   bool check = false;  ///< compile the prepared copy and report its errors
   bool quiet = false;  ///< no line after a successful preparation

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <thread>
 
 #include "batch/batch_host.h"
 #include "batch/batch_options.h"
@@ -259,7 +258,7 @@ int Run(int argc, char** argv) {
   preparation.SetLibraryDir(layout.LibraryDir);
   if (options->symbols) preparation.SetSymbolSource(*options->symbols);
   if (options->delphiBinDir) preparation.ChooseDelphiBinDir(*options->delphiBinDir);
-  preparation.SetJobs(options->jobs.value_or(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))));
+  preparation.SetJobs(options->jobs.value_or(TPreparation::DefaultJobs()));
   host.m_batchText = [&](const std::string& text) { return BatchText(preparation, *options, text); };
   host.m_onCancel = [&] {
     preparation.CloseWizard();

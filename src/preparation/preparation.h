@@ -113,6 +113,9 @@ class TPreparation : public TReporter, private TPreparationState {
   /// How many units are prepared side by side (at least 1). The written files are the same
   /// for any number.
   void SetJobs(int jobs) { m_iJobs = jobs < 1 ? 1 : jobs; }
+  /// The jobs when none are asked for: one per core, but one core left beside more than two
+  /// to the thread that takes the units in their order; more jobs than that were not faster.
+  static int DefaultJobs();
   /// Where the symbols the compiler defines by itself are to come from.
   void SetSymbolSource(TSymbolSource source) {
     m_symbolSource = source;

@@ -59,6 +59,11 @@ constexpr int kUnitsAheadPerThread = 1;
 
 }  // namespace
 
+int TPreparation::DefaultJobs() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return cores > 2 ? cores - 1 : cores;
+}
+
 StringList TPreparation::NewUsedUnits(const StringList& usedNames, const StringList& units) {
   const TUnitLocator locator = Locator();
   StringList added;
