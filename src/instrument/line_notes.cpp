@@ -77,12 +77,14 @@ int DelimiterBefore(char c) {
 
 void TLineWords::Note(TKeyword word, size_t begin, size_t length, uint8_t before) {
   m_words.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(begin + length), word, before});
+  m_found |= 1u << static_cast<unsigned>(word);
 }
 
 void TLineWords::Scan(std::string_view n) {
   m_line = n;
   m_words.clear();
   m_headerEnd = kWhole;
+  m_found = 0;
   // Places past what FindKeyword can answer are not looked at.
   n = n.substr(0, std::min<size_t>(n.size(), std::numeric_limits<int>::max()));
   for (size_t i = 0; i < n.size();) {
@@ -135,6 +137,7 @@ int TLineWords::Rank(const TWordAt& w, size_t kept) const {
 }
 
 int TLineWords::Find(TKeyword word, size_t kept) const {
+  if ((m_found & (1u << static_cast<unsigned>(word))) == 0) return 0;
   int bestRank = std::numeric_limits<int>::max();
   int best = 0;
   for (const TWordAt& w : m_words) {

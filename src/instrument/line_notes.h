@@ -64,6 +64,7 @@ class TLineWords {
   std::string_view m_line;
   std::vector<TWordAt> m_words;
   size_t m_headerEnd = kWhole;  ///< where the first header word found ends; kWhole: none
+  uint32_t m_found = 0;         ///< a bit per TKeyword among m_words: most lines hold none
 };
 
 /// The TLineWord bits of a normalized line.
