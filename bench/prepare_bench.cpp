@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generate_project.h"
@@ -49,6 +50,17 @@ long PeakResidentKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+/// The bytes this process has read and written through system calls so far (/proc/self/io).
+std::pair<long long, long long> BytesReadWritten() {
+  std::ifstream io("/proc/self/io");
+  long long read = 0, written = 0;
+  for (std::string line; std::getline(io, line);) {
+    if (StartsWith(line, "rchar:")) read = std::atoll(line.c_str() + 6);
+    if (StartsWith(line, "wchar:")) written = std::atoll(line.c_str() + 6);
+  }
+  return {read, written};
 }
 
 double CpuSeconds() {
@@ -82,6 +94,7 @@ struct TRunFigures {
   double copyRatio = 0;    ///< the median of the rounds' preparation / copy
   long peakKb = 0, startKb = 0;
   long long logLines = 0, routines = 0, workspaceBytes = 0;
+  long long bytesRead = 0, bytesWritten = 0;  ///< by the preparation's system calls
   std::string failure;  ///< empty when the preparation went through
 };
 
@@ -103,10 +116,14 @@ TRunFigures Prepare(const std::string& programDir, const std::string& project, c
   preparation.SetJobs(jobs);
 
   const double cpuStart = CpuSeconds();
+  const auto ioStart = BytesReadWritten();
   const auto start = std::chrono::steady_clock::now();
   preparation.PrepareProject();
   f.seconds = Seconds(std::chrono::steady_clock::now() - start);
   f.cpuSeconds = CpuSeconds() - cpuStart;
+  const auto ioEnd = BytesReadWritten();
+  f.bytesRead = ioEnd.first - ioStart.first;
+  f.bytesWritten = ioEnd.second - ioStart.second;
   preparation.WorkLog().Stop();
 
   if (!host.m_messages.empty()) f.failure = host.m_messages[0].text;
@@ -153,9 +170,9 @@ int RunChild(const std::string& programDir, const std::string& project, const st
     if (round == 0 || f.seconds < best.seconds) best = f;
   }
   std::printf("seconds=%.6f median=%.6f cpu=%.6f copy=%.6f ratio=%.3f start_kb=%ld peak_kb=%ld log_lines=%lld "
-              "routines=%lld workspace_bytes=%lld\n",
+              "routines=%lld workspace_bytes=%lld bytes_read=%lld bytes_written=%lld\n",
               best.seconds, Median(seconds), best.cpuSeconds, Median(copies), Median(ratios), startKb, PeakResidentKb(),
-              best.logLines, best.routines, BytesBelow(programDir + "QVTemp"));
+              best.logLines, best.routines, BytesBelow(programDir + "QVTemp"), best.bytesRead, best.bytesWritten);
   return 0;
 }
 
@@ -182,6 +199,8 @@ TRunFigures MeasureInChild(const std::string& programDir, const std::string& pro
     else if (key == "log_lines") f.logLines = std::atoll(value.c_str());
     else if (key == "routines") f.routines = std::atoll(value.c_str());
     else if (key == "workspace_bytes") f.workspaceBytes = std::atoll(value.c_str());
+    else if (key == "bytes_read") f.bytesRead = std::atoll(value.c_str());
+    else if (key == "bytes_written") f.bytesWritten = std::atoll(value.c_str());
   }
   if (run.exitCode != 0) f.failure = run.output.empty() ? "exit code " + std::to_string(run.exitCode) : run.output;
   return f;
@@ -250,9 +269,12 @@ int RunSizes(const std::vector<TSize>& sizes, int rounds, int defaultJobs, const
                 lines / f.medianSeconds, f.peakKb / 1024.0, bound, growth);
     std::fflush(stdout);
     if (std::getenv("QUORVEX_BENCH_VERBOSE"))
-      std::printf("    generated in %.2f s, %lld bytes; process start %.1f MiB; %lld log lines, %.1f MiB written\n",
+      std::printf("    generated in %.2f s, %lld bytes; process start %.1f MiB; %lld log lines, %.1f MiB written; "
+                  "read %.2fx the sources, wrote %.2fx the workspace\n",
                   genSeconds, project.sourceBytes, f.startKb / 1024.0, f.logLines,
-                  static_cast<double>(f.workspaceBytes) / (1024.0 * 1024.0));
+                  static_cast<double>(f.workspaceBytes) / (1024.0 * 1024.0),
+                  static_cast<double>(f.bytesRead) / static_cast<double>(project.sourceBytes),
+                  static_cast<double>(f.bytesWritten) / static_cast<double>(f.workspaceBytes));
     previousSeconds = f.medianSeconds;
     previousLines = lines;
   }
