@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "directives/conditionals.h"
@@ -83,7 +84,7 @@ struct TPathRewrite {
 /// Looks one entry up, appends it to units and logs it; for an explicit path that was
 /// found, the rewrite that points it at the workspace copy.
 std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter& reporter, const TUsesEntry& entry,
-                                          StringList& units) {
+                                          StringList& units, std::unordered_set<std::string>& listed) {
   const std::string& t = entry.text;
   const bool explicitPath = FindInNormalizedLine(" in '", t) > 0;
   int q1 = 0;
@@ -109,8 +110,7 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
     reporter.WriteWorkLog("No source for " + ExtractFileName(written));
     return std::nullopt;
   }
-  if (std::none_of(units.begin(), units.end(), [&](const std::string& u) { return SameText(u, name); }))
-    units.push_back(name);
+  if (listed.insert(LowerCase(name)).second) units.push_back(name);
   reporter.WriteWorkLog(PadRight(written, 20) + " is located in '" + name + "'");
 
   if (!explicitPath) return std::nullopt;
@@ -283,6 +283,9 @@ bool PutRuntimeUnitFirst(const std::string& runtimeUnit, StringList& lines, int&
 void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringList& lines, StringList& units) {
   reporter.WriteWorkLog("");
   reporter.WriteWorkLog("Examining DPR file...");
+  // Lower case, as SameText compares: a project of thousands of units is not checked pairwise.
+  std::unordered_set<std::string> listed;
+  for (const std::string& unit : units) listed.insert(LowerCase(unit));
 
   // The keyword is looked for as a word: a program named CausesTest is no uses clause.
   int k = 0;
@@ -302,7 +305,7 @@ void ReadProjectUses(const TUnitLocator& locator, TReporter& reporter, StringLis
     if (!t.empty()) {
       std::vector<TPathRewrite> rewrites;
       for (const TUsesEntry& entry : SplitUsesEntries(clauseEnd > 0 ? Copy(t, 1, clauseEnd) : t))
-        if (auto rewrite = ReadUsesEntry(locator, reporter, entry, units)) rewrites.push_back(*rewrite);
+        if (auto rewrite = ReadUsesEntry(locator, reporter, entry, units, listed)) rewrites.push_back(*rewrite);
       // From the right, so that the positions of the earlier quotes still hold.
       for (auto r = rewrites.rbegin(); r != rewrites.rend(); ++r) {
         if (k == keywordLine) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <unordered_set>
 
 #include "directives/conditionals.h"
 #include "directives/project_reader.h"
@@ -27,6 +28,11 @@ bool IsProjectFileKind(const std::string& name) {
   for (const char* kind : kProjectFileKinds)
     if (ext == kind) return true;
   return false;
+}
+
+bool IsPascalSource(const std::string& name) {
+  const std::string ext = LowerCase(ExtractFileExt(name));
+  return ext == ".pas" || ext == ".pp" || ext == ".p";
 }
 
 /// The non-blank pieces of a relative directory, split at its separators.
@@ -83,6 +89,7 @@ bool SupportFileInProject(const std::string& path, const std::string& projectDir
 }
 
 bool TPreparation::CopyProject(const std::string& projectPath, StringList& units) {
+  m_deferredSources.clear();
   // The compiled run-time unit: Delphi's unit file, else Free Pascal's pair of files.
   StringList runtimeFiles{m_strRuntimeUnit + ".dcu"};
   if (!FileExistsAt(LibraryFilePath(runtimeFiles.front())))
@@ -103,7 +110,7 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
     SetArchiveOnly(target);
   }
 
-  if (!CopyProjectFiles(m_strProjectDir, "*.*")) return false;
+  if (!CopyProjectFiles(m_strProjectDir, "*.*", true)) return false;
   if (!CopySupportFiles()) return false;
   m_host.SetProgress(5);
 
@@ -139,7 +146,7 @@ bool TPreparation::CopyProject(const std::string& projectPath, StringList& units
   return true;
 }
 
-bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::string& pattern) {
+bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::string& pattern, bool deferSources) {
   // A directory that may be searched but not listed would lose every form file without a word.
   if (!CanListDirectory(sourceDir)) {
     ShowUserMessage("Quorvex could not list the files of the directory '" + sourceDir + "'.", kMessageCaption,
@@ -147,6 +154,7 @@ bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::str
     CloseWizard();
     return false;
   }
+  std::unordered_set<std::string> deferredTargets;
   for (const TSearchEntry& entry : FindFiles(WithSeparator(sourceDir) + pattern, faAnyFile)) {
     if (entry.isDirectory || !IsProjectFileKind(entry.name)) continue;
     const std::string source = SourceFilePath(entry.name);
@@ -157,7 +165,17 @@ bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::str
       continue;
     }
     const std::string target = WorkspaceFilePath(entry.name);
+    // Most sources are prepared and written by their unit's pass: only those left over are
+    // copied, once the units are done. An unreadable one, or a second name for the same
+    // copy, still stops the preparation here.
+    if (deferSources && IsPascalSource(entry.name) && IsReadableFileAt(source) &&
+        deferredTargets.insert(LowerCase(target)).second) {
+      m_deferredSources.emplace_back(source, target);
+      continue;
+    }
     if (!CopyFileTo(source, target, true)) {
+      // The copies before this one are in the workspace, as they were made in turn.
+      CopyDeferredSources(false);
       if (!IsReadableFileAt(source)) {
         ShowUserMessage(UnreadableFileMessage(source), kMessageCaption, kMbIconWarning);
         CloseWizard();
@@ -167,6 +185,28 @@ bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::str
       return false;
     }
     SetArchiveOnly(target);
+  }
+  return true;
+}
+
+bool TPreparation::CopyDeferredSources(bool reportFailure) {
+  std::vector<std::pair<std::string, std::string>> sources;
+  sources.swap(m_deferredSources);
+  for (const auto& [source, target] : sources) {
+    // A copy made before the units were prepared would have been overwritten by what wrote
+    // the target since.
+    if (PathExistsAt(target)) continue;
+    if (CopyFileTo(source, target, true)) {
+      SetArchiveOnly(target);
+    } else if (reportFailure) {
+      if (!IsReadableFileAt(source)) {
+        ShowUserMessage(UnreadableFileMessage(source), kMessageCaption, kMbIconWarning);
+        CloseWizard();
+      } else {
+        ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
+      }
+      return false;
+    }
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "directives/unit_pass.h"
 #include "instrument/engine.h"
@@ -190,12 +191,25 @@ void TPreparation::PrepareProjectStages() {
   }
   if (!AskPredefinedSymbols()) return;
   m_host.SetProgress(2);
+  // However the stages end, the workspace holds every source of the project directory.
+  struct TLeftoverSources {
+    TPreparation& preparation;
+    ~TLeftoverSources() {
+      try {
+        preparation.CopyDeferredSources(false);
+      } catch (...) {
+      }
+    }
+  } leftovers{*this};
   if (!CopyProject(projectPath, units)) return CloseWizard();
   if (m_bCancelled) return;
+  std::unordered_set<std::string> listed;
+  for (const std::string& unit : units) listed.insert(LowerCase(unit));
   for (const std::string& unit : m_lazarus.projectUnits)
-    if (std::none_of(units.begin(), units.end(), [&](const std::string& u) { return SameText(u, unit); }) &&
-        FileExistsAt(unit))
+    if (!listed.count(LowerCase(unit)) && FileExistsAt(unit)) {
+      listed.insert(LowerCase(unit));
       units.push_back(unit);
+    }
 
   WriteWorkLog("");
   WriteWorkLog("Project type is " + m_strTargetExt);
@@ -230,7 +244,9 @@ void TPreparation::PrepareProjectStages() {
   // 20-22. The units.
   WriteWorkLog("");
   WriteWorkLog("Examining source files...");
-  if (!PrepareUnits(settings, units)) return;
+  const bool unitsPrepared = PrepareUnits(settings, units);
+  // Even after a failure: the workspace holds every source of the project directory.
+  if (!CopyDeferredSources(unitsPrepared) || !unitsPrepared) return;
   for (const std::string& warning : UnmatchedRuleWarnings()) WriteWorkLog(warning);
 
   // 23. The banner.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,9 +165,9 @@ class TPreparation : public TReporter, private TPreparationState {
   /// The units that the prepared units' uses clauses reach are added to units as each unit is
   /// taken, so the list and its order are the same at every number of jobs.
   bool PrepareUnits(const TUnitPassSettings& settings, StringList& units);
-  /// The sources of the user's own that a unit's uses clauses name and that units does not
-  /// hold yet, in their order, each logged.
-  StringList NewUsedUnits(const StringList& usedNames, const StringList& units);
+  /// The sources of the user's own that a unit's uses clauses name and that are not on the
+  /// unit list yet (m_listedUnits), in their order, each logged and added to m_listedUnits.
+  StringList NewUsedUnits(const StringList& usedNames);
   /// Saves unit i of n, prepared, and takes its routines and log place; false on a failure.
   /// places are those of the unit's routines, numbered from 0.
   bool AcceptUnit(const std::string& unitPath, TPreparedUnit& unit, const TRoutinePlaces& places, int i, int n);
@@ -192,7 +193,13 @@ class TPreparation : public TReporter, private TPreparationState {
 
   // --- Copying.
   bool CopyProject(const std::string& projectPath, StringList& units);
-  bool CopyProjectFiles(const std::string& sourceDir, const std::string& pattern);
+  /// Copies the files of sourceDir of the kinds a project holds; with deferSources its Pascal
+  /// sources are left to CopyDeferredSources.
+  bool CopyProjectFiles(const std::string& sourceDir, const std::string& pattern, bool deferSources = false);
+  /// Copies the Pascal sources of the project directory whose workspace copy nothing has
+  /// written meanwhile (the units not prepared); false when one failed and reportFailure
+  /// (the message has been shown and the wizard closed).
+  bool CopyDeferredSources(bool reportFailure);
   bool CopySupportFiles();
   /// Shows readOnlyMessage when target exists, else the disk-space message; closes the wizard.
   void ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage);
@@ -315,6 +322,10 @@ class TPreparation : public TReporter, private TPreparationState {
   /// The source each unit name that a uses clause names was found at (lower case -> path,
   /// empty when none): many units use the same ones.
   std::unordered_map<std::string, std::string> m_usedUnitSources;
+  /// The units on the list PrepareUnits works through, in lower case as SameText compares.
+  std::unordered_set<std::string> m_listedUnits;
+  /// The Pascal sources of the project directory and their workspace copies, not made yet.
+  std::vector<std::pair<std::string, std::string>> m_deferredSources;
   /// The units' routines written to the routine list (open while units are taken), and how
   /// many of them there are, and of those the rules left out.
   std::unique_ptr<TLineWriter> m_routineList;

@@ -64,12 +64,9 @@ int TPreparation::DefaultJobs() {
   return cores > 2 ? cores - 1 : cores;
 }
 
-StringList TPreparation::NewUsedUnits(const StringList& usedNames, const StringList& units) {
+StringList TPreparation::NewUsedUnits(const StringList& usedNames) {
   const TUnitLocator locator = Locator();
   StringList added;
-  const auto listed = [](const StringList& list, const std::string& path) {
-    return std::any_of(list.begin(), list.end(), [&](const std::string& u) { return SameText(u, path); });
-  };
   for (const std::string& written : usedNames) {
     const auto [known, isNew] = m_usedUnitSources.try_emplace(LowerCase(written));
     if (!isNew) continue;
@@ -78,7 +75,7 @@ StringList TPreparation::NewUsedUnits(const StringList& usedNames, const StringL
     std::string found = locator.LocateUnitSource(locator.ResolveUnitAlias(written, *this), m_strProjectDir);
     if (!m_b32Bit && !found.empty()) found = ShortPathName(found);
     known->second = found;
-    if (found.empty() || listed(units, found) || listed(added, found)) continue;
+    if (found.empty() || !m_listedUnits.insert(LowerCase(found)).second) continue;
     added.push_back(found);
     WriteWorkLog(PadRight(written, 20) + " is located in '" + found + "'");
   }
@@ -88,6 +85,8 @@ StringList TPreparation::NewUsedUnits(const StringList& usedNames, const StringL
 bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, StringList& units) {
   const auto count = [&] { return static_cast<int>(units.size()); };
   const auto label = [&](int i) { m_host.SetFileLabel(ExtractFileName(units[i]) + ", Scanning...", true); };
+  m_listedUnits.clear();
+  for (const std::string& unit : units) m_listedUnits.insert(LowerCase(unit));
   if (m_iJobs <= 1) {
     // One after the other in this thread: the passes show their progress and let Cancel in.
     for (int i = 0; i < count(); ++i) {
@@ -97,7 +96,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, StringList& u
       TPreparedUnit unit = PrepareAndPlace(settings, *this, units[i], places);
       const std::string unitPath = units[i];
       if (!AcceptUnit(unitPath, unit, places, i, count())) return false;
-      for (std::string& path : NewUsedUnits(unit.usedUnits, units)) units.push_back(std::move(path));
+      for (std::string& path : NewUsedUnits(unit.usedUnits)) units.push_back(std::move(path));
     }
     return true;
   }
@@ -184,7 +183,7 @@ bool TPreparation::PrepareUnits(const TUnitPassSettings& settings, StringList& u
     ProcessMessages();
     if (m_bCancelled) return finish(false);
     if (!AcceptUnit(units[static_cast<size_t>(i)], *job.unit, job.places, i, count())) return finish(false);
-    StringList added = NewUsedUnits(job.unit->usedUnits, units);
+    StringList added = NewUsedUnits(job.unit->usedUnits);
     {
       const std::lock_guard<std::mutex> lock(mutex);
       spent[static_cast<size_t>(job.thread)].push_back(std::move(job.unit->lines));

@@ -163,6 +163,29 @@ TEST_F(Preparation, ASecondRunGivesTheSameWorkspaceAsTheFirstIntoAFreshDirectory
   EXPECT_EQ(run(), first);
 }
 
+TEST_F(Preparation, SourcesNoUnitPreparesAreCopiedAsTheyAre) {
+  UseFixture("program", "Project1.dpr");
+  const std::string proj = m_user / "proj/";
+  // Beside the prepared Unit1.pas: sources no uses clause names, one read-only, and one
+  // whose name the prepared copy of sub/Unit3.pas takes in the workspace.
+  const std::string spare = "unit Spare;\r\n{ kept } interface\r\nimplementation\r\nend.\r\n";
+  WriteFile(proj + "Spare.pas", spare);
+  WriteFile(proj + "Tool.pp", "unit Tool; // as it is\n");
+  WriteFile(proj + "Old.p", "program Old;");
+  SetReadOnly(proj + "Tool.pp");
+  WriteFile(proj + "Unit3.pas", "unit Unit3; { not the one the project file names }");
+  Prepare();
+  ASSERT_TRUE(m_host.m_messages.empty()) << Messages()[0];
+  const std::string workspace = m_program / "QVTemp/";
+  EXPECT_EQ(ReadFile(workspace + "Spare.pas"), spare);
+  EXPECT_EQ(ReadFile(workspace + "Tool.pp"), "unit Tool; // as it is\n");
+  EXPECT_EQ(ReadFile(workspace + "Old.p"), "program Old;");
+  EXPECT_EQ(fs::status(workspace + "Tool.pp").permissions() & fs::perms::owner_write, fs::perms::owner_write);
+  // The prepared units, not their originals.
+  EXPECT_NE(ReadFile(workspace + "Unit1.pas").find("QVCPU32"), std::string::npos);
+  EXPECT_NE(ReadFile(workspace + "Unit3.pas").find("QVCPU32"), std::string::npos) << ReadFile(workspace + "Unit3.pas");
+}
+
 TEST_F(Preparation, SixteenBitProgramWithoutItsOptionFile) {
   UseFixture("program", "Project1", 0);  // the .dof is Delphi 2.0's; a 16-bit project reads Project1.opt
   m_choices.m_cboProjectName.text = m_user / "proj/Project1.dpr";
