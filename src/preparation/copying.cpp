@@ -71,6 +71,12 @@ void TPreparation::ReportCopyFailure(const std::string& target, const std::strin
   CloseWizard();
 }
 
+void TPreparation::ReportProjectFileCopyFailure(const std::string& source, const std::string& target) {
+  if (IsReadableFileAt(source)) return ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
+  ShowUserMessage(UnreadableFileMessage(source), kMessageCaption, kMbIconWarning);
+  CloseWizard();
+}
+
 bool IsLibraryProject(const StringList& lines) {
   // Only the heading says so: the word also serves as a hint directive (X: Integer library;).
   for (const std::string& line : lines) {
@@ -168,20 +174,18 @@ bool TPreparation::CopyProjectFiles(const std::string& sourceDir, const std::str
     // Most sources are prepared and written by their unit's pass: only those left over are
     // copied, once the units are done. An unreadable one, or a second name for the same
     // copy, still stops the preparation here.
-    if (deferSources && IsPascalSource(entry.name) && IsReadableFileAt(source) &&
-        deferredTargets.insert(LowerCase(target)).second) {
-      m_deferredSources.emplace_back(source, target);
-      continue;
+    if (deferSources && IsPascalSource(entry.name) && IsReadableFileAt(source)) {
+      if (deferredTargets.insert(LowerCase(target)).second) {
+        m_deferredSources.emplace_back(source, target);
+        continue;
+      }
+      // A second name for the same copy: the first is made now, and this one fails on it.
+      CopyDeferredSources(false);
     }
     if (!CopyFileTo(source, target, true)) {
       // The copies before this one are in the workspace, as they were made in turn.
       CopyDeferredSources(false);
-      if (!IsReadableFileAt(source)) {
-        ShowUserMessage(UnreadableFileMessage(source), kMessageCaption, kMbIconWarning);
-        CloseWizard();
-      } else {
-        ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
-      }
+      ReportProjectFileCopyFailure(source, target);
       return false;
     }
     SetArchiveOnly(target);
@@ -199,12 +203,7 @@ bool TPreparation::CopyDeferredSources(bool reportFailure) {
     if (CopyFileTo(source, target, true)) {
       SetArchiveOnly(target);
     } else if (reportFailure) {
-      if (!IsReadableFileAt(source)) {
-        ShowUserMessage(UnreadableFileMessage(source), kMessageCaption, kMbIconWarning);
-        CloseWizard();
-      } else {
-        ReportCopyFailure(target, kReadOnlyOrDiskSpaceMessage);
-      }
+      ReportProjectFileCopyFailure(source, target);
       return false;
     }
   }

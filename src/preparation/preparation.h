@@ -203,6 +203,8 @@ class TPreparation : public TReporter, private TPreparationState {
   bool CopySupportFiles();
   /// Shows readOnlyMessage when target exists, else the disk-space message; closes the wizard.
   void ReportCopyFailure(const std::string& target, const std::string& readOnlyMessage);
+  /// Why a file of the project directory could not be copied: unreadable, else as ReportCopyFailure.
+  void ReportProjectFileCopyFailure(const std::string& source, const std::string& target);
 
   // --- Predefined symbols.
   /// With TSymbolSource::kFreePascal, asks the compiler (through the IDE stand-in, which

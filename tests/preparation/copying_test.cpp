@@ -87,15 +87,22 @@ TEST_F(Copying, ProjectFilesOfTheEightKindsOnly) {
 }
 
 TEST_F(Copying, ProjectFileThatIsAlreadyThereIsNotOverwritten) {
-  // Two names that differ only in case name one file to a Delphi project.
+  // Two names that differ only in case name one file to a Delphi project; the sources left
+  // for after the units fail on the second name all the same.
   WriteFile(m_user / "proj/UNIT1.PAS", "upper");
   WriteFile(m_user / "proj/Unit1.pas", "mixed");
   WriteFile(m_user / "proj/Zed.pas", "never reached");
-  EXPECT_FALSE(m_prep.CopyProjectFiles(test::StateOf(m_prep).m_strProjectDir, "*.*"));
-  EXPECT_EQ(Messages(), StringList{kReadOnlyMessage});
-  EXPECT_EQ(m_host.m_messages[0].flags, kMbIconWarning);
-  EXPECT_TRUE(m_prep.WizardClosed());
-  EXPECT_EQ(Workspace(), "UNIT1.PAS\n5\nupper\n");
+  for (const bool deferSources : {false, true}) {
+    SCOPED_TRACE(deferSources ? "sources deferred" : "copied at once");
+    fs::remove_all(m_program / "QVTemp");
+    fs::create_directories(m_program / "QVTemp");
+    m_host.m_messages.clear();
+    EXPECT_FALSE(m_prep.CopyProjectFiles(test::StateOf(m_prep).m_strProjectDir, "*.*", deferSources));
+    EXPECT_EQ(Messages(), StringList{kReadOnlyMessage});
+    EXPECT_EQ(m_host.m_messages[0].flags, kMbIconWarning);
+    EXPECT_TRUE(m_prep.WizardClosed());
+    EXPECT_EQ(Workspace(), "UNIT1.PAS\n5\nupper\n");
+  }
 }
 
 TEST_F(Copying, SupportFilesKeepTheirPlaceBelowTheProject) {
