@@ -418,8 +418,9 @@ void ApplyModeSymbols(std::string_view mode, std::string& defines) {
   const std::string wanted = LowerCase(Trim(mode));
   const auto chosen = std::find_if(kModes.begin(), kModes.end(), [&](const TMode& m) { return wanted == m.name; });
   if (chosen == kModes.end()) return;
-  for (const char* symbol : {"fpc_objfpc", "fpc_delphi", "fpc_tp", "fpc_macpas", "fpc_iso", "fpc_extendedpascal"})
-    UndefineSymbol(symbol, defines);
+  // Each mode's own symbol comes first in its list; the others it brings stay, as in the compiler.
+  for (const TMode& m : kModes)
+    if (!m.symbols.empty()) UndefineSymbol(m.symbols.front(), defines);
   for (const char* symbol : chosen->symbols) DefineSymbol(symbol, defines);
 }
 

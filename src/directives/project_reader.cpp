@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -123,9 +122,9 @@ std::optional<TPathRewrite> ReadUsesEntry(const TUnitLocator& locator, TReporter
 /// The identifier that text begins with, after its blanks; empty when it begins otherwise.
 std::string LeadingIdentifier(std::string_view text) {
   const std::string t = TrimLeft(text);
-  int n = 0;
-  while (n < Length(t) && (std::isalnum(static_cast<unsigned char>(t[static_cast<size_t>(n)])) || t[static_cast<size_t>(n)] == '_')) ++n;
-  return Copy(t, 1, n);
+  size_t n = 0;
+  while (n < t.size() && IsIdentifierChar(t[n])) ++n;
+  return t.substr(0, n);
 }
 
 /// Where the directive that begins at 1-based position p of line ends (its last character);
@@ -145,8 +144,7 @@ int DirectiveEnd(std::string_view line, int p) {
 
 /// A conditional or include left in the text is code's business: the clause stays in front of it.
 bool StaysBehindClause(std::string_view directive) {
-  std::string name = LowerCase(directive.substr(StartsWith(directive, "{$") ? 2 : 3));
-  name = LeadingIdentifier(name);
+  const std::string name = LowerCase(LeadingIdentifier(directive.substr(StartsWith(directive, "{$") ? 2 : 3)));
   return name.empty() || name == "if" || name == "ifdef" || name == "ifndef" || name == "ifopt" || name == "else" ||
          name == "elseif" || name == "endif" || name == "ifend" || name == "i" || name == "include";
 }
@@ -391,6 +389,7 @@ class TUsesScanner {
 
 StringList ReadUsedUnitNames(const StringList& lines) {
   StringList names;
+  std::unordered_set<std::string> seen;  // lower case, as SameText compares
   TUsesScanner scanner(lines);
   for (std::string word = scanner.Next(); !word.empty(); word = scanner.Next()) {
     if (LowerCase(word) != "uses") continue;
@@ -400,8 +399,7 @@ StringList ReadUsedUnitNames(const StringList& lines) {
       if (word == ",") {
         expectName = true;
       } else if (expectName && IsIdentifierChar(word[0])) {
-        if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, word); }))
-          names.push_back(word);
+        if (seen.insert(LowerCase(word)).second) names.push_back(word);
         expectName = false;
       }
     }

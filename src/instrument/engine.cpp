@@ -368,12 +368,6 @@ TPassOutcome TInstrumentPass::Run() {
 
 }  // namespace
 
-void NoteRulesNamed(TRulesNamed& named, const TRulesNamed& more) {
-  named.resize(std::max(named.size(), more.size()));
-  for (size_t k = 0; k < more.size(); ++k)
-    if (more[k]) named[k] = true;
-}
-
 TPassOutcome InstrumentSource(const TInstrumentSettings& settings, TReporter& reporter, TRoutineTable& routines,
                               const std::string& fileName, StringList& lines, TInstrumentKind kind,
                               TLineNotes notes) {

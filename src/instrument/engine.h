@@ -22,9 +22,6 @@ struct TRoutineTable {
   TRulesNamed named;      ///< the project's rules that named a routine met
 };
 
-/// Marks in named every rule that more marks.
-void NoteRulesNamed(TRulesNamed& named, const TRulesNamed& more);
-
 /// Rewrites lines in place, as kind says; the routines met are appended to routines.
 /// fileName is the file the lines will be saved to. Blocks that do not nest leave a marker
 /// line where they were found and the dump in the log. notes, when the pre-pass made one

@@ -39,6 +39,12 @@ bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std:
   return profiled;
 }
 
+void NoteRulesNamed(TRulesNamed& named, const TRulesNamed& more) {
+  named.resize(std::max(named.size(), more.size()));
+  for (size_t k = 0; k < more.size(); ++k)
+    if (more[k]) named[k] = true;
+}
+
 std::string UnmatchedRuleWarning(const TProfileRule& rule) {
   return "--" + RuleText(rule) + ": no routine of the project matches";
 }

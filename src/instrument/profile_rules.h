@@ -40,6 +40,8 @@ bool ProfilesRoutine(const TProfileRules& rules, std::string_view unitName, std:
 
 /// "--exclude X: no routine of the project matches": the warning for a rule that named nothing.
 std::string UnmatchedRuleWarning(const TProfileRule& rule);
+/// Marks in named every rule that more marks.
+void NoteRulesNamed(TRulesNamed& named, const TRulesNamed& more);
 
 /// A pattern may hold what routine names hold: letters (any byte above 127 among them),
 /// digits, '_', '.', a generic's '<', '>' and ',' (a blank only after the comma), the '&'

@@ -266,7 +266,7 @@ class TResultsReader {
     const std::string number = Copy(line, Length(kPathsTitle) + 1, Length(line) - Length(kPathsTitle) - 1);
     if (!EndsWith(line, ")") || !ParseCount(number, version) || version < 1)
       return Fail("the call paths' version cannot be read: " + Quoted(line));
-    if (version != kPathsVersion || !Dump().Paths.Empty() || Dump().Paths.Version != 0) {
+    if (version != kPathsVersion || Dump().Paths.Version != 0) {  // set once a section is taken
       Dump().Notes.push_back(version != kPathsVersion ? "call paths of version " + IntToStr(version) + " not read"
                                                       : "a second section of call paths not read");
       m_state = kSkippedSection;
