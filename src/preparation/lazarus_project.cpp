@@ -42,9 +42,6 @@ std::vector<pugi::xml_node> BuildModes(const pugi::xml_node& options) {
   return modes;
 }
 
-/// A Lazarus path list entry names a directory on this machine only without a macro.
-bool HasMacro(const std::string& entry) { return Pos("$(", entry) > 0; }
-
 /// The workspace first, then each entry as an absolute path from the project's directory.
 std::string PreparedSearchPath(const std::string& written, const std::string& projectDir,
                                const std::string& workspaceDir) {
@@ -75,6 +72,8 @@ void PrepareCompilerOptions(pugi::xml_node options, const std::string& projectDi
 }
 
 }  // namespace
+
+bool HasMacro(const std::string& entry) { return Pos("$(", entry) > 0; }
 
 bool IsLazarusProjectFile(const std::string& path) { return LowerCase(ExtractFileExt(path)) == ".lpi"; }
 
@@ -137,7 +136,6 @@ TLazarusProject ReadLazarusProject(const std::string& lpiPath, const std::string
   }
   project.otherUnitFiles = ValueOf(options, "SearchPaths/OtherUnitFiles");
   project.includeFiles = ValueOf(options, "SearchPaths/IncludeFiles");
-  project.unitOutputDirectory = ValueOf(options, "SearchPaths/UnitOutputDirectory");
   project.syntaxMode = ValueOf(options, "Parsing/SyntaxOptions/SyntaxMode");
   project.customOptions = ValueOf(options, "Other/CustomOptions");
   // Options are separated by blanks or line breaks; -dNAME defines NAME.

@@ -16,7 +16,6 @@ struct TLazarusProject {
   StringList projectUnits;     ///< the other units marked as part of the project, absolute
   std::string otherUnitFiles;  ///< the unit search path, ";"-separated, relative to the .lpi
   std::string includeFiles;    ///< the include search path, the same way
-  std::string unitOutputDirectory;
   std::string syntaxMode;      ///< empty: the compiler's default
   std::string customOptions;
   StringList defines;          ///< the -d options of customOptions
@@ -35,6 +34,9 @@ bool IsLazarusProjectFile(const std::string& path);
 std::string LazarusProjectFileOf(const std::string& projectPath);
 
 /// Reads lpiPath with the build mode named buildMode (empty: the default one).
+/// A Lazarus path list entry names a directory on this machine only without a macro.
+bool HasMacro(const std::string& entry);
+
 TLazarusProject ReadLazarusProject(const std::string& lpiPath, const std::string& buildMode);
 
 /// The prepared copy of the project at target (in workspaceDir): every search path the

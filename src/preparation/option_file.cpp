@@ -74,7 +74,7 @@ bool TPreparation::ReadLazarusProjectFile(const std::string& lpiPath) {
   for (const std::string* list : {&m_lazarus.otherUnitFiles, &m_lazarus.includeFiles}) {
     std::string rest = *list;
     while (!Trim(rest).empty())
-      if (const std::string entry = TakeListItem(rest); !entry.empty() && Pos("$(", entry) == 0)
+      if (const std::string entry = TakeListItem(rest); !entry.empty() && !HasMacro(entry))
         path += (path.empty() ? "" : ";") + entry;
   }
   m_strSearchPath = path;
