@@ -15,6 +15,8 @@ namespace qv {
 
 namespace {
 
+constexpr char kHelpTitle[] = "Quorvex for Delphi Help";
+
 struct THelpTopic {
   int context;
   const char* file;
@@ -55,13 +57,12 @@ void THelpService::ShowContext(int context) {
   if (!(m_opener ? m_opener(url) : OpenWithDesktop(url))) ShowInHelpWindow(url);
 }
 
-QTextBrowser* THelpService::HelpBrowser() const { return m_pHelpBrowser; }
 
 void THelpService::ShowInHelpWindow(const QUrl& url) {
   if (!m_pHelpWindow) {
     m_pHelpWindow = std::make_unique<QWidget>();
     m_pHelpWindow->setObjectName("m_helpWindow");
-    m_pHelpWindow->setWindowTitle("Quorvex for Delphi Help");
+    m_pHelpWindow->setWindowTitle(kHelpTitle);
     m_pHelpWindow->resize(640, 520);
     auto* layout = new QVBoxLayout(m_pHelpWindow.get());
     auto* buttons = new QHBoxLayout;
@@ -91,7 +92,7 @@ void THelpService::ShowInHelpWindow(const QUrl& url) {
     QObject::connect(close, &QPushButton::clicked, m_pHelpWindow.get(), &QWidget::close);
     QObject::connect(m_pHelpBrowser, &QTextBrowser::sourceChanged, m_pHelpWindow.get(), [this] {
       const QString title = m_pHelpBrowser->documentTitle();
-      m_pHelpWindow->setWindowTitle(title.isEmpty() ? QString("Quorvex for Delphi Help") : title);
+      m_pHelpWindow->setWindowTitle(title.isEmpty() ? QString(kHelpTitle) : title);
     });
   }
   m_pHelpBrowser->setSource(url);

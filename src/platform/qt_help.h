@@ -33,8 +33,6 @@ class THelpService {
   void ShowContext(int context);
   /// Replaces the desktop's opener (an empty one brings it back).
   void SetOpener(TOpener opener) { m_opener = std::move(opener); }
-  /// The help window's page view, once a topic has been shown there; else nullptr.
-  QTextBrowser* HelpBrowser() const;
 
  private:
   void ShowInHelpWindow(const QUrl& url);
